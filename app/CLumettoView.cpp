@@ -1,0 +1,576 @@
+#include "app/CLumettoView.h"
+
+#include "app/CMainFrame.h"
+#include "document/CLumettoDoc.h"
+#include "elements/CElement.h"
+#include "platform/Settings.h"
+#include "resources/CommandIds.h"
+
+#include <QFont>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+int g_bMetricUnits = 0;
+
+namespace {
+const QString kOptions = QStringLiteral("Options");
+
+// Arial's character cell is 2355 / 2048 of its em: a font height given as
+// a cell height becomes a pixel size this way.
+constexpr double kCellToEm = 2048.0 / 2355.0;
+
+// The names of the publication categories, as the caption shows them.
+QString CategoryName(int category)
+{
+    switch (category) {
+    case 0: return QStringLiteral("Flyers");
+    case 1: return QStringLiteral("Signs-Placards");
+    case 2: return QStringLiteral("Letterheads");
+    case 3: return QStringLiteral("Address Labels");
+    case 4: return QStringLiteral("Brochures: Tri-Fold");
+    case 5: return QStringLiteral("Catalogs/Booklets");
+    case 6: return QStringLiteral("Envelopes");
+    case 7: return QStringLiteral("Postcards");
+    case 8: return QStringLiteral("Invitation Cards");
+    case 9: return QStringLiteral("Newsletters");
+    case 10: return QStringLiteral("Advertisements");
+    case 11: return QStringLiteral("Menus");
+    case 12: return QStringLiteral("Name Badges");
+    case 13: return QStringLiteral("CD/DVD Labels");
+    case 41: return QStringLiteral("Brochures: Center-Fold");
+    case 42: return QStringLiteral("Brochures: Quad-Fold");
+    case 99: return QStringLiteral("General Publication");
+    default: return QString();
+    }
+}
+
+QPen DottedPen(QRgb colour)
+{
+    // Every other pixel, as an alternate-dot pen draws.
+    QPen pen(QColor::fromRgb(colour), 0, Qt::CustomDashLine);
+    pen.setDashPattern({1.0, 1.0});
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QPen SolidPen(QRgb colour)
+{
+    QPen pen(QColor::fromRgb(colour), 0, Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+}
+
+CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDocument(doc)
+{
+    setObjectName(QStringLiteral("CLumettoView"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The page covers every pixel: nothing is erased before a paint.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+
+    LoadGridSettings();
+    RegisterCommands();
+
+    if (doc) {
+        doc->AddView(this);
+        // A new page size (Change Publication Size, a file read) gives new
+        // scroll ranges.
+        connect(doc, &Document::viewsNeedUpdate, this, [this]() { UpdateScrollBars(); });
+    }
+    UpdateScrollBars();
+}
+
+CLumettoView::~CLumettoView()
+{
+    delete m_pNewElement;
+    m_pNewElement = nullptr;
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+void CLumettoView::RegisterCommands()
+{
+    using namespace Cmd;
+    OnCommand(ID_VIEW_ZOOM_25, this, &CLumettoView::OnViewZoom25);
+    OnCommand(ID_VIEW_ZOOM_50, this, &CLumettoView::OnViewZoom50);
+    OnCommand(ID_VIEW_ZOOM_75, this, &CLumettoView::OnViewZoom75);
+    OnCommand(ID_VIEW_ZOOM_100, this, &CLumettoView::OnViewZoom100);
+    OnCommand(ID_VIEW_ZOOM_150, this, &CLumettoView::OnViewZoom150);
+    OnCommand(ID_VIEW_ZOOM_200, this, &CLumettoView::OnViewZoom200);
+    OnCommand(ID_VIEW_ZOOM_300, this, &CLumettoView::OnViewZoom300);
+    OnCommand(ID_VIEW_ZOOM_IN, this, &CLumettoView::OnViewZoomIn);
+    OnCommand(ID_VIEW_ZOOM_OUT, this, &CLumettoView::OnViewZoomOut);
+    OnUpdateCommand(ID_VIEW_ZOOM_IN, this, &CLumettoView::OnUpdateViewZoomIn);
+    OnUpdateCommand(ID_VIEW_ZOOM_OUT, this, &CLumettoView::OnUpdateViewZoomOut);
+    OnCommand(ID_VIEW_GRID, this, &CLumettoView::OnViewGrid);
+    OnUpdateCommand(ID_VIEW_GRID, this, &CLumettoView::OnUpdateViewGrid);
+}
+
+CLumettoDoc* CLumettoView::GetDocument() const
+{
+    return m_pDocument.data();
+}
+
+CMainFrame* CLumettoView::GetMainFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CMainFrame*>(w))
+            return frame;
+    return nullptr;
+}
+
+// --- mapping and zoom ---------------------------------------------------------
+
+void CLumettoView::SetZoom(float zoom)
+{
+    if (!std::isfinite(zoom))
+        zoom = 1.0f;
+    m_fZoom = std::clamp(zoom, PageMapping::kMinZoom, PageMapping::kMaxZoom);
+    emit zoomChanged(m_fZoom);
+    // Scroll ranges that do not fit the zoom would leave part of the page
+    // out of reach.
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+PageMapping CLumettoView::GetMapping() const
+{
+    const CLumettoDoc* doc = GetDocument();
+    return PageMapping(doc ? doc->m_nWidth : 850, doc ? doc->m_nHeight : 1100, m_fZoom, GetScrollOrigin());
+}
+
+QPoint CLumettoView::GetScrollOrigin() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QPoint CLumettoView::ClientDPtoLP(QPoint pt) const
+{
+    return GetMapping().DPtoLP(pt);
+}
+
+QRect CLumettoView::ClientDPtoLPRect(const QRect& rect) const
+{
+    return GetMapping().DPtoLP(rect);
+}
+
+QPoint CLumettoView::ClientLPtoDP(QPoint pt) const
+{
+    return GetMapping().LPtoDP(pt);
+}
+
+QRect CLumettoView::ClientLPtoDPRect(const QRect& rect) const
+{
+    return GetMapping().LPtoDP(rect);
+}
+
+void CLumettoView::InvalidateElementArea(const CElement* pElement)
+{
+    if (!pElement)
+        return;
+    const ElementRect r = pElement->GetRect();
+    QRect device = ClientLPtoDPRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    device.adjust(-4, -5, 5, 4);
+    device.adjust(-7, -7, 7, 7);
+    viewport()->update(device);
+}
+
+float CLumettoView::ZoomInStep(float zoom)
+{
+    float result = zoom;
+    switch (static_cast<int>(zoom * 100.0f)) {
+    case 25: result = 0.5f; break;
+    case 50: result = 0.75f; break;
+    case 75: result = 1.0f; break;
+    case 100: result = 1.5f; break;
+    case 150: result = 2.0f; break;
+    case 200: result = 3.0f; break;
+    case 300: result = 3.0f; break;
+    default: break;
+    }
+    return std::min(result, PageMapping::kMaxZoom);
+}
+
+float CLumettoView::ZoomOutStep(float zoom)
+{
+    float result = zoom;
+    switch (static_cast<int>(zoom * 100.0f)) {
+    case 25: result = 0.25f; break;
+    case 50: result = 0.25f; break;
+    case 75: result = 0.5f; break;
+    case 100: result = 0.75f; break;
+    case 150: result = 1.0f; break;
+    case 200: result = 1.5f; break;
+    case 300: result = 2.0f; break;
+    default: break;
+    }
+    return std::max(result, PageMapping::kMinZoom);
+}
+
+void CLumettoView::ApplyZoom(float zoom)
+{
+    setFocus();
+    SetZoom(zoom);
+    UpdateStatusZoomAndSize(m_fZoom);
+    UpdateScrollSizes();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->Commands()->RequestUpdate();
+}
+
+void CLumettoView::OnViewZoom25() { ApplyZoom(0.25f); }
+void CLumettoView::OnViewZoom50() { ApplyZoom(0.5f); }
+void CLumettoView::OnViewZoom75() { ApplyZoom(0.75f); }
+void CLumettoView::OnViewZoom100() { ApplyZoom(1.0f); }
+void CLumettoView::OnViewZoom150() { ApplyZoom(1.5f); }
+void CLumettoView::OnViewZoom200() { ApplyZoom(2.0f); }
+void CLumettoView::OnViewZoom300() { ApplyZoom(3.0f); }
+
+void CLumettoView::OnViewZoomIn()
+{
+    ApplyZoom(ZoomInStep(m_fZoom));
+}
+
+void CLumettoView::OnViewZoomOut()
+{
+    ApplyZoom(ZoomOutStep(m_fZoom));
+}
+
+void CLumettoView::OnUpdateViewZoomIn(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_fZoom < PageMapping::kMaxZoom);
+}
+
+void CLumettoView::OnUpdateViewZoomOut(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_fZoom > PageMapping::kMinZoom);
+}
+
+void CLumettoView::OnViewGrid()
+{
+    m_bDisplayGrid = !m_bDisplayGrid;
+    viewport()->update();
+}
+
+void CLumettoView::OnUpdateViewGrid(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_bDisplayGrid ? 1 : 0);
+}
+
+// --- scrolling -----------------------------------------------------------------
+
+void CLumettoView::UpdateScrollBars()
+{
+    const QSize total = GetMapping().ScrollExtent();
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, total.width() - client.width()));
+    v->setRange(0, std::max(0, total.height() - client.height()));
+    h->setPageStep(std::max(1, client.width()));
+    v->setPageStep(std::max(1, client.height()));
+    h->setSingleStep(std::max(1, total.width() / 100));
+    v->setSingleStep(std::max(1, total.height() / 100));
+}
+
+void CLumettoView::UpdateScrollSizes()
+{
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CLumettoView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CLumettoView::scrollContentsBy(int dx, int dy)
+{
+    // The whole client area is drawn again: the page frame's caption and the
+    // rulers move with it.
+    m_ptScrollOrigin = GetMapping().DPtoLP(QPoint(0, 0));
+    if (dx != 0 || dy != 0)
+        emit scrolled(m_ptScrollOrigin);
+    viewport()->update();
+}
+
+// --- drawing -------------------------------------------------------------------
+
+void CLumettoView::paintEvent(QPaintEvent* event)
+{
+    const QRect clip = event->rect().intersected(viewport()->rect());
+    if (clip.isEmpty())
+        return;
+    try {
+        if (m_buffer.size() != clip.size())
+            m_buffer = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
+        if (m_buffer.isNull()) {
+            // No off-screen bitmap: draw straight to the window.
+            QPainter direct(viewport());
+            OnDraw(direct, clip);
+            return;
+        }
+        {
+            QPainter offscreen(&m_buffer);
+            offscreen.setTransform(QTransform::fromTranslate(-clip.x(), -clip.y()));
+            OnDraw(offscreen, clip);
+        }
+        QPainter window(viewport());
+        window.drawImage(clip.topLeft(), m_buffer);
+    } catch (...) {
+        // The next paint tries again.
+    }
+}
+
+void CLumettoView::DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement)
+{
+    painter.save();
+    painter.setTransform(logical);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+    pElement->Draw(painter);
+    painter.restore();
+}
+
+void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
+{
+    const QTransform device = painter.transform();
+    try {
+        const PageMapping mapping = GetMapping();
+        m_ptScrollOrigin = mapping.DPtoLP(QPoint(0, 0));
+        const int w = mapping.PageWidth();
+        const int h = mapping.PageHeight();
+        const int c = PageMapping::kPageCorner;
+
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(clip, QColor::fromRgb(kDeskColor));
+        const int o = mapping.ShadowOffset();
+        painter.fillRect(mapping.LPtoDP(QRect(o, o, w, h)), QColor::fromRgb(kShadowColor));
+        painter.fillRect(mapping.LPtoDP(QRect(c, c, w, h)), QColor::fromRgb(kPageColor));
+        DrawPageFrame(painter, mapping);
+
+        CLumettoDoc* doc = GetDocument();
+        const QTransform logical = mapping.Transform() * device;
+        if (doc) {
+            const bool toPrinter = false;
+            for (CElement* pElement : std::as_const(doc->m_elements)) {
+                if (pElement->m_nPage != doc->m_nCurrentPage)
+                    continue;
+                DrawElement(painter, logical, pElement);
+                if (!toPrinter && (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor))
+                    DrawPageFrame(painter, mapping);
+            }
+            // The selection tracker draws its handles here once it can draw.
+        }
+        if (m_pNewElement)
+            DrawElement(painter, logical, m_pNewElement);
+    } catch (...) {
+        // The next paint tries again.
+    }
+    painter.setTransform(device);
+    UpdateStatusZoomAndSize(m_fZoom);
+}
+
+void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)
+{
+    const QTransform device = painter.transform();
+    painter.save();
+    try {
+        const CLumettoDoc* doc = GetDocument();
+        const int category = doc ? doc->m_nCategory : 0;
+        const QRect frame = mapping.FrameRect();
+        const int left = frame.x();
+        const int top = frame.y();
+        const int right = frame.x() + frame.width();
+        const int bottom = frame.y() + frame.height();
+        const int margin = static_cast<int>(
+            PageMapping::PageMargin(mapping.PageWidth(), mapping.PageHeight()) * mapping.Zoom());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+
+        if (category == 13)
+            DrawCdOutline(painter, mapping, frame);
+        if (m_bDisplayGrid)
+            DrawGrid(painter, mapping, frame);
+
+        // Lines are drawn in device pixels, between mapped end points.
+        painter.setTransform(device);
+        const auto line = [&](int x1, int y1, int x2, int y2) {
+            painter.drawLine(mapping.FrameToDP(QPoint(x1, y1)), mapping.FrameToDP(QPoint(x2, y2)));
+        };
+
+        if (m_bInnerBorder) {
+            painter.setPen(DottedPen(kMarginGuideColor));
+            line(left, top + margin, right, top + margin);
+            line(left, bottom - margin, right, bottom - margin);
+            line(left + margin, top, left + margin, bottom);
+            line(right - margin, top, right - margin, bottom);
+
+            const int width = right - left;
+            QList<int> folds;
+            if (category == 4)
+                folds = {left + width / 3, left + 2 * width / 3};
+            else if (category == 41)
+                folds = {left + width / 2};
+            else if (category == 42)
+                folds = {left + width / 4, left + width / 2, left + 3 * width / 4};
+            painter.setPen(DottedPen(kFoldLineColor));
+            for (int x : folds) {
+                line(x - 2, top, x - 2, bottom);
+                line(x + 2, top, x + 2, bottom);
+            }
+        }
+
+        // The caption lies above the page and keeps its size at every zoom.
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setWeight(QFont::Normal);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(16 * mapping.FrameScaleY() * kCellToEm))));
+        painter.setFont(font);
+        painter.setPen(QColor(Qt::black));
+        const QPoint captionTopLeft = mapping.FrameToDP(QPoint(50, -2));
+        const QPoint captionBottomRight = mapping.FrameToDP(QPoint(800, 30));
+        painter.drawText(QRect(captionTopLeft, captionBottomRight - QPoint(1, 1)),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, CaptionText(category));
+
+        // The border, one pixel inside the far edges as the page's fill.
+        painter.setPen(SolidPen(kBorderColor));
+        painter.setBrush(Qt::NoBrush);
+        const QPoint a = mapping.FrameToDP(QPoint(left, top));
+        const QPoint b = mapping.FrameToDP(QPoint(right, bottom));
+        painter.drawRect(QRect(a, b - QPoint(1, 1)));
+    } catch (...) {
+    }
+    painter.restore();
+}
+
+void CLumettoView::DrawCdOutline(QPainter& painter, const PageMapping& mapping, const QRect& frame)
+{
+    const QTransform device = painter.transform();
+    painter.save();
+    try {
+        const int left = frame.x();
+        const int top = frame.y();
+        const int right = frame.x() + frame.width();
+        const int bottom = frame.y() + frame.height();
+        // The centre hole is 1.6 inches across on the page, so it scales
+        // with the zoom like the disc around it.
+        const int hole = mapping.ToFrame(160);
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        const int middle = (left + right) / 2;
+        path.moveTo(middle, top);
+        path.lineTo(right, top);
+        path.lineTo(right, bottom);
+        path.lineTo(left, bottom);
+        path.lineTo(left, top);
+        path.closeSubpath();
+        path.addEllipse(QRectF(left, top, right - left, bottom - top));
+        path.addEllipse(QRectF((left + right) / 2 - hole / 2, (top + bottom) / 2 - hole / 2, hole, hole));
+        painter.setTransform(mapping.FrameTransform() * device);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillPath(path, QColor::fromRgb(kCdOutlineColor));
+    } catch (...) {
+    }
+    painter.restore();
+}
+
+void CLumettoView::DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame)
+{
+    const QTransform device = painter.transform();
+    painter.save();
+    try {
+        const QRgb colour = qRgb(qRed(m_clrGrid), qGreen(m_clrGrid), qBlue(m_clrGrid));
+        painter.setTransform(device);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(m_nGridType == 1 ? SolidPen(colour) : DottedPen(colour));
+        const int step = std::max(1, static_cast<int>(static_cast<float>(m_nGridSize) * mapping.Zoom()));
+        const int left = frame.x();
+        const int top = frame.y();
+        const int right = frame.x() + frame.width();
+        const int bottom = frame.y() + frame.height();
+        const int yTop = mapping.FrameToDP(QPoint(left, top)).y();
+        const int yBottom = mapping.FrameToDP(QPoint(left, bottom)).y();
+        for (qint64 x = left; x < right; x += step) {
+            const int dx = mapping.FrameToDP(QPoint(int(x), top)).x();
+            painter.drawLine(dx, yTop, dx, yBottom);
+        }
+        const int xLeft = mapping.FrameToDP(QPoint(left, top)).x();
+        const int xRight = mapping.FrameToDP(QPoint(right, top)).x();
+        for (qint64 y = top; y < bottom; y += step) {
+            const int dy = mapping.FrameToDP(QPoint(left, int(y))).y();
+            painter.drawLine(xLeft, dy, xRight, dy);
+        }
+    } catch (...) {
+    }
+    painter.restore();
+}
+
+QString CLumettoView::CaptionText(int category)
+{
+    return QStringLiteral("You are designing: ") + CategoryName(category);
+}
+
+// --- status bar ----------------------------------------------------------------
+
+QString CLumettoView::ZoomPaneText(float zoom)
+{
+    return QStringLiteral("Zoom: ") + QString::number(static_cast<int>(zoom * 100.0f)) + QStringLiteral("%");
+}
+
+QString CLumettoView::PrintSizePaneText(int width, int height, bool metric)
+{
+    const double d = metric ? 39.37008 : 100.0;
+    return QStringLiteral("Print size: ") + QString::asprintf("%2.2f", width / d) + QStringLiteral(" x ")
+        + QString::asprintf("%2.2f", height / d) + (metric ? QStringLiteral(" cm") : QStringLiteral(" inch"));
+}
+
+void CLumettoView::SetStatusPaneText(int paneId, const QString& text)
+{
+    CMainFrame* frame = GetMainFrame();
+    // Only the active publication speaks in the status bar.
+    if (frame && frame->GetActiveView() == this)
+        frame->SetPaneText(paneId, text);
+}
+
+void CLumettoView::UpdateStatusZoomAndSize(float zoom)
+{
+    SetStatusPaneText(Cmd::ID_INDICATOR_ZOOM, ZoomPaneText(zoom));
+    const CLumettoDoc* doc = GetDocument();
+    if (doc)
+        SetStatusPaneText(Cmd::ID_INDICATOR_DESIGN_AREA,
+                          PrintSizePaneText(doc->m_nWidth, doc->m_nHeight, g_bMetricUnits == 1));
+}
+
+// --- grid settings -------------------------------------------------------------
+
+void CLumettoView::LoadGridSettings()
+{
+    if (!Settings::HasProfileSection(kOptions) || !Settings::HasProfileEntry(kOptions, QStringLiteral("DisplayGrid"))) {
+        // A first start: the defaults are written.
+        SaveGridSettings();
+        return;
+    }
+    m_bDisplayGrid = Settings::GetProfileInt(kOptions, QStringLiteral("DisplayGrid"), 0) != 0;
+    const int colorRef = Settings::GetProfileInt(kOptions, QStringLiteral("GridColor"),
+                                                 static_cast<int>(ArgbToColorRef(m_clrGrid)));
+    m_clrGrid = ColorRefToArgb(static_cast<quint32>(colorRef));
+    m_nGridType = Settings::GetProfileInt(kOptions, QStringLiteral("GridType"), m_nGridType);
+    m_nGridSize = Settings::GetProfileInt(kOptions, QStringLiteral("GridSize"), m_nGridSize);
+}
+
+void CLumettoView::SaveGridSettings()
+{
+    Settings::WriteProfileInt(kOptions, QStringLiteral("DisplayGrid"), m_bDisplayGrid ? 1 : 0);
+    Settings::WriteProfileInt(kOptions, QStringLiteral("GridColor"), static_cast<int>(ArgbToColorRef(m_clrGrid)));
+    Settings::WriteProfileInt(kOptions, QStringLiteral("GridType"), m_nGridType);
+    Settings::WriteProfileInt(kOptions, QStringLiteral("GridSize"), m_nGridSize);
+    Settings::WriteProfileInt(kOptions, QStringLiteral("ShowTip"), m_bShowTip);
+}

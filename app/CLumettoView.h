@@ -1,0 +1,169 @@
+#pragma once
+// The design view: the current page of a publication on a grey desk, with
+// its shadow, the page frame (margin guides, fold lines, CD outline, grid,
+// caption, border) and the elements of the page, zoomable from 25 % to
+// 300 % and scrollable. Every paint is drawn off-screen first and copied to
+// the window in one go, so the page never flickers.
+
+#include "app/PageMapping.h"
+#include "platform/Commands.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QRgb>
+
+class CElement;
+class CLumettoDoc;
+class CMainFrame;
+
+// Display unit of the status bar and the print options: 0 inches, 1
+// centimetres. Each new publication takes it from "Unit_in0_cm1"; Options
+// changes it without storing it.
+extern int g_bMetricUnits;
+
+class CLumettoView : public QAbstractScrollArea, public CCmdTarget {
+    Q_OBJECT
+public:
+    // Colours of the desk, the page's shadow and the page frame.
+    static constexpr QRgb kDeskColor = 0xFFC0C0C0;
+    static constexpr QRgb kShadowColor = 0xFF6F6F6F;
+    static constexpr QRgb kPageColor = 0xFFFFFFFF;
+    static constexpr QRgb kMarginGuideColor = 0xFF0080FF;
+    static constexpr QRgb kFoldLineColor = 0xFFFF80FF;
+    static constexpr QRgb kCdOutlineColor = 0xFFE6E6FA;
+    static constexpr QRgb kBorderColor = 0xFF000000;
+
+    explicit CLumettoView(CLumettoDoc* doc, QWidget* parent = nullptr);
+    ~CLumettoView() override;
+
+    CLumettoDoc* GetDocument() const;
+
+    // Zoom factor, 0.25 to 3.0: 1.0 shows the page at 100 %.
+    float GetZoom() const { return m_fZoom; }
+    // Stores the zoom (kept within 0.25 to 3.0) and tells the rulers
+    // (zoomChanged). The scroll bars follow the new zoom.
+    void SetZoom(float zoom);
+
+    // The mapping of the current page size, zoom and scroll position.
+    PageMapping GetMapping() const;
+    // Device position of the client area's top-left corner (the scroll bars'
+    // values).
+    QPoint GetScrollOrigin() const;
+    // The logical point at the client area's top-left corner, as of the last
+    // paint or scroll.
+    QPoint GetScrollOriginLP() const { return m_ptScrollOrigin; }
+
+    // Conversions between the client area's pixels and logical units.
+    // Rectangles are taken by their edges; results are normalised.
+    QPoint ClientDPtoLP(QPoint pt) const;
+    QRect ClientDPtoLPRect(const QRect& rect) const;
+    QPoint ClientLPtoDP(QPoint pt) const;
+    QRect ClientLPtoDPRect(const QRect& rect) const;
+
+    // Repaints the element's area, widened for its handles and outline.
+    void InvalidateElementArea(const CElement* pElement);
+
+    // Sets a status-bar pane (Cmd::ID_INDICATOR_...) of the main frame, when
+    // this view is the frame's active view.
+    void SetStatusPaneText(int paneId, const QString& text);
+    // "Zoom: N%" and "Print size: W x H inch" (or cm).
+    void UpdateStatusZoomAndSize(float zoom);
+    static QString ZoomPaneText(float zoom);
+    static QString PrintSizePaneText(int width, int height, bool metric);
+
+    // Scroll ranges for the page size and zoom; repaints.
+    void UpdateScrollSizes();
+
+    // Grid settings in "Options"; a first start writes the defaults.
+    void LoadGridSettings();
+    void SaveGridSettings();
+
+    // The zoom steps of Zoom In and Zoom Out: 25, 50, 75, 100, 150, 200 and
+    // 300 % step to their neighbours; any other zoom is only clamped.
+    static float ZoomInStep(float zoom);
+    static float ZoomOutStep(float zoom);
+
+    // Draws the page, its frame and its elements. The painter's transform
+    // maps the client area's pixels onto its device; clip is the part of the
+    // client area to draw.
+    void OnDraw(QPainter& painter, const QRect& clip);
+    // The page frame; the painter as for OnDraw.
+    void DrawPageFrame(QPainter& painter, const PageMapping& mapping);
+    void DrawCdOutline(QPainter& painter, const PageMapping& mapping, const QRect& frame);
+    void DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame);
+    // "You are designing: " and the category's name.
+    static QString CaptionText(int category);
+
+    // Commands.
+    void OnViewZoom25();
+    void OnViewZoom50();
+    void OnViewZoom75();
+    void OnViewZoom100();
+    void OnViewZoom150();
+    void OnViewZoom200();
+    void OnViewZoom300();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
+    void OnViewGrid();
+    void OnUpdateViewGrid(CCmdUI* pCmdUI);
+
+    // The merge command's one-time hint was shown.
+    bool m_bMergeHintShown = false;
+    // The last right click hit an element.
+    bool m_bRightClickHit = false;
+    // Set by the print commands: the publication holds database texts.
+    bool m_bHasDbText = false;
+    // The element being drawn out by a drag; drawn last. Owned by the view.
+    CElement* m_pNewElement = nullptr;
+    // The text element being edited in place.
+    CElement* m_pEditElement = nullptr;
+    // Logical start point and current point of a drag.
+    QPoint m_ptDragStart;
+    QPoint m_ptDragCurrent;
+    float m_fZoom = 1.0f;
+    // The zoom kept while printing.
+    float m_fSavedZoom = 1.0f;
+    // Grid and margin guides.
+    QRgb m_clrGrid = 0xFFE6E6E6;
+    int m_nGridType = 1;          // 1 solid lines, 0 dotted lines
+    int m_bShowTip = 1;           // written as "ShowTip" with the grid settings
+    bool m_bDisplayGrid = false;
+    bool m_bInnerBorder = true;   // margin guides and fold lines
+    int m_nGridSize = 40;         // hundredths of an inch
+    // States of the Bold, Italics and Underlined commands.
+    int m_bLastBold = 0;
+    int m_bLastItalic = 0;
+    int m_bLastUnderline = 0;
+    // The logical point at the client area's top-left corner.
+    QPoint m_ptScrollOrigin;
+
+signals:
+    // The zoom was set; the rulers take it.
+    void zoomChanged(float zoom);
+    // The view scrolled; originLP is the logical point at the client area's
+    // top-left corner.
+    void scrolled(QPoint originLP);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void RegisterCommands();
+    // The body of every zoom command.
+    void ApplyZoom(float zoom);
+    // Scroll-bar ranges and steps for the page size, zoom and client size.
+    void UpdateScrollBars();
+    CMainFrame* GetMainFrame() const;
+    // Draws one element on the page's logical transform, inside save() and
+    // restore(), so nothing it changes reaches the next.
+    void DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement);
+
+    QPointer<CLumettoDoc> m_pDocument;
+    QImage m_buffer;   // the off-screen bitmap, reused while its size fits
+};

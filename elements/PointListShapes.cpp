@@ -1,0 +1,256 @@
+#include "elements/PointListShapes.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The point operations are the same for both classes, whose fields differ
+// only in order.
+struct PointList {
+    int& capacity;
+    int& count;
+    std::unique_ptr<CurvePoint[]>& points;
+};
+
+void AddPointTo(PointList list, QPoint pt)
+{
+    if (list.count == list.capacity) {
+        const int capacity = list.capacity + 10;
+        auto grown = std::make_unique<CurvePoint[]>(capacity);
+        std::copy(list.points.get(), list.points.get() + list.capacity, grown.get());
+        list.points = std::move(grown);
+        list.capacity = capacity;
+    }
+    const CurvePoint p{float(pt.x()), float(pt.y())};
+    if (list.count > 0) {
+        const CurvePoint& last = list.points[list.count - 1];
+        if (last.x == p.x && last.y == p.y)
+            return;
+    }
+    list.points[list.count++] = p;
+}
+
+int TruncToInt(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+void RecalcBoundsOf(PointList list, ElementRect& rect)
+{
+    if (list.count == 0)
+        return;
+    float minX = list.points[0].x, maxX = minX;
+    float minY = list.points[0].y, maxY = minY;
+    for (int i = 1; i < list.count; ++i) {
+        minX = std::min(minX, list.points[i].x);
+        maxX = std::max(maxX, list.points[i].x);
+        minY = std::min(minY, list.points[i].y);
+        maxY = std::max(maxY, list.points[i].y);
+    }
+    rect = ElementRect(TruncToInt(minX), TruncToInt(minY), TruncToInt(maxX), TruncToInt(maxY));
+}
+
+void MovePoints(PointList list, const ElementRect& oldRect, const ElementRect& rect)
+{
+    for (int i = 0; i < list.count; ++i) {
+        CurvePoint& p = list.points[i];
+        p.x = float(rect.left) + (p.x - float(oldRect.left));
+        p.y = float(rect.top) + (p.y - float(oldRect.top));
+    }
+}
+
+// A rectangle of no width (or height) gives no scale for that axis: the
+// points then keep their distance from the left (or top) edge.
+void ScalePoints(PointList list, const ElementRect& oldRect, const ElementRect& rect)
+{
+    const float oldW = float(double(oldRect.right) - oldRect.left);
+    const float oldH = float(double(oldRect.bottom) - oldRect.top);
+    const float sx = oldW != 0.0f ? float(double(rect.right) - rect.left) / oldW : 1.0f;
+    const float sy = oldH != 0.0f ? float(double(rect.bottom) - rect.top) / oldH : 1.0f;
+    for (int i = 0; i < list.count; ++i) {
+        CurvePoint& p = list.points[i];
+        p.x = float(rect.left) + sx * (p.x - float(oldRect.left));
+        p.y = float(rect.top) + sy * (p.y - float(oldRect.top));
+    }
+}
+
+// The record tail: the count, then x and y of each point as IEEE floats.
+void SerializePoints(CArchive& ar, PointList list)
+{
+    if (ar.IsStoring()) {
+        ar << qint32(list.count);
+        for (int i = 0; i < list.count; ++i)
+            ar << std::bit_cast<quint32>(list.points[i].x) << std::bit_cast<quint32>(list.points[i].y);
+        return;
+    }
+    qint32 n = 0;
+    ar >> n;
+    if (n < 0)
+        CArchive::ThrowException(CArchiveException::generic,
+                                 QStringLiteral("A curve has a negative number of points."));
+    if (qint64(n) * 8 > ar.BytesLeft())
+        CArchive::ThrowException(CArchiveException::endOfFile,
+                                 QStringLiteral("A curve's points end early."));
+    auto points = std::make_unique<CurvePoint[]>(n > 0 ? n : 0);
+    for (qint32 i = 0; i < n; ++i) {
+        quint32 x = 0, y = 0;
+        ar >> x >> y;
+        points[i] = CurvePoint{std::bit_cast<float>(x), std::bit_cast<float>(y)};
+    }
+    list.points = n > 0 ? std::move(points) : nullptr;
+    list.count = n;
+    list.capacity = n;
+}
+
+void CopyPoints(PointList dst, int count, const CurvePoint* src)
+{
+    dst.points = count > 0 ? std::make_unique<CurvePoint[]>(count) : nullptr;
+    if (count > 0)
+        std::copy(src, src + count, dst.points.get());
+    dst.count = count;
+    dst.capacity = count;
+}
+
+} // namespace
+
+// --- CClosedCurve ---
+
+PM_IMPLEMENT_SERIAL(CClosedCurve, 0)
+
+CClosedCurve::CClosedCurve()
+{
+    m_rect = ElementRect();
+    m_nLineWidth = 0;
+}
+
+CClosedCurve::CClosedCurve(QPoint p1, QPoint p2)
+{
+    m_nKind = kindClosedCurve;
+    m_rect = ElementRect::FromPoints(p1, p2);
+    m_nLineWidth = 1;
+    m_nDashStyle = 0;
+    m_nFillPattern = 32;
+    m_clrLine = 0xFF7F7F7F;
+    m_clrFill = 0xFFFFFFFF;
+    m_clrFill2 = 0xFF7F7F7F;
+    m_bNoFill = 0;
+    m_bShadow = 1;
+}
+
+CClosedCurve::~CClosedCurve() = default;
+
+void CClosedCurve::Serialize(CArchive& ar)
+{
+    CElement::Serialize(ar);
+    SerializePoints(ar, {m_nCapacity, m_nCount, m_pPoints});
+}
+
+CElement* CClosedCurve::Clone() const
+{
+    auto* pElement = new CClosedCurve(m_rect.TopLeft(), m_rect.BottomRight());
+    CopyElementBase(pElement, this);
+    CopyPoints({pElement->m_nCapacity, pElement->m_nCount, pElement->m_pPoints}, m_nCount, m_pPoints.get());
+    return pElement;
+}
+
+void CClosedCurve::Draw(QPainter& g)
+{
+    DrawOnPage(g);
+}
+
+void CClosedCurve::MoveTo(const ElementRect& rect)
+{
+    MovePoints({m_nCapacity, m_nCount, m_pPoints}, m_rect, rect);
+    m_rect = rect;
+}
+
+void CClosedCurve::ResizeTo(const ElementRect& rect)
+{
+    ScalePoints({m_nCapacity, m_nCount, m_pPoints}, m_rect, rect);
+    m_rect = rect;
+}
+
+void CClosedCurve::AddPoint(QPoint pt)
+{
+    AddPointTo({m_nCapacity, m_nCount, m_pPoints}, pt);
+}
+
+void CClosedCurve::RecalcBounds()
+{
+    RecalcBoundsOf({m_nCapacity, m_nCount, m_pPoints}, m_rect);
+}
+
+// --- CFreehandLine ---
+
+PM_IMPLEMENT_SERIAL(CFreehandLine, 0)
+
+CFreehandLine::CFreehandLine()
+{
+    m_rect = ElementRect();
+    m_nLineWidth = 0;
+}
+
+CFreehandLine::CFreehandLine(QPoint p1, QPoint p2)
+{
+    m_nKind = kindFreehandLine;
+    m_rect = ElementRect::FromPoints(p1, p2);
+    m_nLineWidth = 1;
+    m_nDashStyle = 0;
+    m_nFillPattern = 1;
+    m_clrFill = 0xFFFFFFFF;
+    m_clrFill2 = 0xFFFF0000;
+    m_bNoFill = 1;
+}
+
+CFreehandLine::~CFreehandLine() = default;
+
+void CFreehandLine::Serialize(CArchive& ar)
+{
+    CElement::Serialize(ar);
+    SerializePoints(ar, {m_nCapacity, m_nCount, m_pPoints});
+}
+
+CElement* CFreehandLine::Clone() const
+{
+    auto* pElement = new CFreehandLine(m_rect.TopLeft(), m_rect.BottomRight());
+    CopyElementBase(pElement, this);
+    CopyPoints({pElement->m_nCapacity, pElement->m_nCount, pElement->m_pPoints}, m_nCount, m_pPoints.get());
+    return pElement;
+}
+
+void CFreehandLine::Draw(QPainter& g)
+{
+    DrawOnPage(g);
+}
+
+void CFreehandLine::MoveTo(const ElementRect& rect)
+{
+    MovePoints({m_nCapacity, m_nCount, m_pPoints}, m_rect, rect);
+    m_rect = rect;
+}
+
+void CFreehandLine::ResizeTo(const ElementRect& rect)
+{
+    ScalePoints({m_nCapacity, m_nCount, m_pPoints}, m_rect, rect);
+    m_rect = rect;
+}
+
+void CFreehandLine::AddPoint(QPoint pt)
+{
+    AddPointTo({m_nCapacity, m_nCount, m_pPoints}, pt);
+}
+
+void CFreehandLine::RecalcBounds()
+{
+    RecalcBoundsOf({m_nCapacity, m_nCount, m_pPoints}, m_rect);
+}

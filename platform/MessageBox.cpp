@@ -1,0 +1,213 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+MessageBoxResponder& BoxResponder()
+{
+    static MessageBoxResponder r;
+    return r;
+}
+DialogResponder& ModalResponder()
+{
+    static DialogResponder r;
+    return r;
+}
+FileDialogResponder& FileResponder()
+{
+    static FileDialogResponder r;
+    return r;
+}
+ShellOpenResponder& ShellResponder()
+{
+    static ShellOpenResponder r;
+    return r;
+}
+
+struct ButtonDef {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<ButtonDef> ButtonsOf(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+}
+
+int DefaultAnswer(unsigned type)
+{
+    const QList<ButtonDef> buttons = ButtonsOf(type);
+    int index = int((type & MB_DEFMASK) >> 8);
+    if (index >= buttons.size())
+        index = 0;
+    return buttons[index].answer;
+}
+
+MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder)
+{
+    MessageBoxResponder old = std::move(BoxResponder());
+    BoxResponder() = std::move(responder);
+    return old;
+}
+
+int AfxMessageBox(const QString& text, unsigned type, const QString& caption)
+{
+    MessageBoxRequest request{text, caption.isEmpty() ? QStringLiteral("Pressmoor") : caption, type};
+    if (BoxResponder())
+        return BoxResponder()(request);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setText(text);
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<ButtonDef> buttons = ButtonsOf(type);
+    QMessageBox::StandardButtons set;
+    for (const ButtonDef& b : buttons)
+        set |= b.button;
+    box.setStandardButtons(set);
+    int def = int((type & MB_DEFMASK) >> 8);
+    if (def >= buttons.size())
+        def = 0;
+    box.setDefaultButton(buttons[def].button);
+    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonDef& b) { return b.answer == IDCANCEL; });
+    if (hasCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const ButtonDef& b : buttons)
+        if (b.button == clicked)
+            return b.answer;
+    return hasCancel ? IDCANCEL : buttons.last().answer;
+}
+
+DialogResponder SetDialogResponder(DialogResponder responder)
+{
+    DialogResponder old = std::move(ModalResponder());
+    ModalResponder() = std::move(responder);
+    return old;
+}
+
+int RunModalDialog(QDialog& dialog)
+{
+    if (ModalResponder()) {
+        dialog.show();
+        const int result = ModalResponder()(dialog);
+        dialog.hide();
+        return result;
+    }
+    return dialog.exec();
+}
+
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder)
+{
+    FileDialogResponder old = std::move(FileResponder());
+    FileResponder() = std::move(responder);
+    return old;
+}
+
+QStringList FilterToNameFilters(const QString& filter)
+{
+    // "Name|pattern|Name|pattern||": pairs of a description and its patterns.
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i];
+        if (name.isEmpty())
+            break;
+        QStringList patterns;
+        for (QString p : parts[i + 1].split(QLatin1Char(';'))) {
+            p = p.trimmed();
+            if (!p.isEmpty())
+                patterns << p;
+        }
+        // Qt reads the patterns from the parentheses: give it exactly the
+        // pattern list, while the user still sees the program's own name.
+        QString label = name;
+        const int paren = label.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            label = label.left(paren).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* parent)
+{
+    if (FileResponder())
+        return FileResponder()(request);
+
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = FilterToNameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.defaultExtension.isEmpty()) {
+        QString ext = request.defaultExtension;
+        if (ext.startsWith(QLatin1Char('.')))
+            ext.remove(0, 1);
+        dialog.setDefaultSuffix(ext);
+    }
+    const QFileInfo initial(request.initialPath);
+    if (!request.initialPath.isEmpty()) {
+        if (initial.isDir()) {
+            dialog.setDirectory(request.initialPath);
+        } else {
+            dialog.setDirectory(initial.absolutePath());
+            if (!request.open)
+                dialog.selectFile(initial.fileName());
+        }
+    }
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return result;
+    result.accepted = true;
+    result.path = dialog.selectedFiles().first();
+    result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (result.filterIndex < 1)
+        result.filterIndex = 1;
+    return result;
+}
+
+ShellOpenResponder SetShellOpenResponder(ShellOpenResponder responder)
+{
+    ShellOpenResponder old = std::move(ShellResponder());
+    ShellResponder() = std::move(responder);
+    return old;
+}
+
+void ShellOpen(const QString& target)
+{
+    if (ShellResponder()) {
+        ShellResponder()(target);
+        return;
+    }
+    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}

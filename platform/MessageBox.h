@@ -1,0 +1,79 @@
+#pragma once
+// Message boxes and modal dialogs go through one seam, so tests can script
+// the answers and nothing modal ever blocks them.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Button sets, icons and default-button flags, as the program's texts give them.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30, MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40, MB_ICONASTERISK = 0x40,
+    MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+    MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0, MB_DEFMASK = 0xF00
+};
+// Answers.
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// One message box as it was asked for.
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    unsigned type = MB_OK;
+};
+
+// Shows a message box (caption defaults to the program's name) and returns
+// the button chosen. With a responder installed, the responder answers.
+int AfxMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
+
+// The answer a message box gives when the user just presses Enter.
+int DefaultAnswer(unsigned type);
+
+// Installs a responder for message boxes (tests). Returns the one before.
+using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
+MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
+
+// Runs a dialog modally. With a dialog responder installed, the responder
+// gets the dialog (already shown, so it can set fields or click buttons) and
+// its return value is the result; the dialog is never exec()'d.
+int RunModalDialog(QDialog& dialog);
+using DialogResponder = std::function<int(QDialog&)>;
+DialogResponder SetDialogResponder(DialogResponder responder);
+
+// File dialogs. filter is in the "Name (*.a; *.b)|*.a; *.b|...||" form the
+// program's texts use; selectedFilter is 1-based on input and output.
+struct FileDialogRequest {
+    bool open = true;
+    QString title;
+    QString initialPath;   // folder, or a full path whose folder is used
+    QString filter;
+    QString defaultExtension;
+    int filterIndex = 1;
+    bool mustExist = true;
+    bool overwritePrompt = false;
+};
+struct FileDialogResult {
+    bool accepted = false;
+    QString path;
+    int filterIndex = 1;
+};
+FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
+using FileDialogResponder = std::function<FileDialogResult(const FileDialogRequest&)>;
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
+
+// Converts a filter of the "Name|pattern|Name|pattern||" form into the list
+// of name filters a Qt file dialog takes.
+QStringList FilterToNameFilters(const QString& filter);
+
+// Opens a document or address with the desktop's default handler; failures
+// are not reported. Tests can intercept it.
+void ShellOpen(const QString& target);
+using ShellOpenResponder = std::function<void(const QString&)>;
+ShellOpenResponder SetShellOpenResponder(ShellOpenResponder responder);

@@ -1,0 +1,113 @@
+// Settings, message boxes, program folder and command routing.
+
+#include "TestSupport.h"
+
+#include "platform/Commands.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(SettingsStore, ProfileValuesUseTheProgramsSectionsAndDefaults)
+{
+    ScopedSettingsFolder folder;
+    EXPECT_FALSE(Settings::HasProfileSection(QStringLiteral("Options")));
+    EXPECT_EQ(Settings::GetProfileInt(QStringLiteral("Options"), QStringLiteral("DisplayGrid"), 7), 7);
+    EXPECT_TRUE(Settings::WriteProfileInt(QStringLiteral("Options\\TipMsg"), QStringLiteral("TIP102"), 1));
+    EXPECT_EQ(Settings::GetProfileInt(QStringLiteral("Options/TipMsg"), QStringLiteral("TIP102"), 0), 1);
+    EXPECT_TRUE(Settings::HasProfileEntry(QStringLiteral("Options\\TipMsg"), QStringLiteral("TIP102")));
+    EXPECT_TRUE(Settings::HasProfileSection(QStringLiteral("Options")));
+    // The store is a file of the organisation and application names.
+    EXPECT_TRUE(QFile::exists(folder.Path() + QStringLiteral("/Quendry/Pressmoor.ini")));
+}
+
+TEST(MessageBoxes, ResponderRecordsAndAnswers)
+{
+    MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("Really?"), MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("Done")), IDOK);
+    ASSERT_EQ(boxes.Requests().size(), 2);
+    EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral("Pressmoor"));
+    EXPECT_EQ(boxes.Requests()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST(MessageBoxes, DefaultAnswerFollowsTheDefaultButton)
+{
+    const struct {
+        unsigned type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDOK}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {MB_OK | MB_DEFBUTTON3, IDOK},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultAnswer(c.type), c.answer) << c.type;
+}
+
+TEST(MessageBoxes, FilterBecomesQtNameFilters)
+{
+    EXPECT_EQ(FilterToNameFilters(QStringLiteral("KVD Files (*.kvdf)|*.kvdf; |All Files (*.*)|*.*|")),
+              (QStringList{"KVD Files (*.kvdf)", "All Files (*.*)"}));
+    EXPECT_EQ(FilterToNameFilters(QStringLiteral("JPEG Files (*.jpg;*.jpeg)|*.jpg; *.jpeg|Gif Files (*.gif)|*.gif||")),
+              (QStringList{"JPEG Files (*.jpg *.jpeg)", "Gif Files (*.gif)"}));
+}
+
+TEST(ProgramFolderPaths, NamesAreFoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Backgrounds"));
+    QDir(dir.path()).mkpath(QStringLiteral("Templates/Cat41"));
+    ProgramFolder::SetPath(dir.path() + QStringLiteral("/"));
+    EXPECT_EQ(ProgramFolder::Path(), dir.path());
+    EXPECT_EQ(ProgramFolder::Resolve(QStringLiteral("BackGrounds")), dir.path() + QStringLiteral("/Backgrounds"));
+    EXPECT_EQ(ProgramFolder::Resolve(QStringLiteral("templates\\cat41")), dir.path() + QStringLiteral("/Templates/Cat41"));
+    EXPECT_EQ(ProgramFolder::TemplateFolder(41), dir.path() + QStringLiteral("/Templates/Cat41"));
+    EXPECT_EQ(ProgramFolder::Resolve(QStringLiteral("LDB/user.src")), dir.path() + QStringLiteral("/LDB/user.src"));
+    ProgramFolder::SetPath(QString());
+}
+
+namespace {
+struct Target : CCmdTarget {
+    explicit Target(int base) : base(base)
+    {
+        OnCommand(base, [this]() { ++runs; });
+        OnUpdateCommand(base + 1, [this](CCmdUI* ui) { ui->Enable(enableSecond); ui->SetCheck(1); ui->SetText(QStringLiteral("Second")); });
+        OnCommand(base + 1, [this]() { ++runs; });
+    }
+    int base;
+    int runs = 0;
+    bool enableSecond = true;
+};
+}
+
+TEST(CommandRouting, FirstTargetOnTheRouteHandlesAndUpdatesSetTheAction)
+{
+    Target view(100), app(100);
+    CommandRouter router;
+    router.SetRoute([&]() { return std::vector<CCmdTarget*>{&view, &app}; });
+    QAction* first = router.Action(100, QStringLiteral("First"));
+    QAction* second = router.Action(101, QStringLiteral("Second?"));
+    QAction* orphan = router.Action(500, QStringLiteral("Nobody"));
+
+    EXPECT_TRUE(router.Execute(100));
+    EXPECT_EQ(view.runs, 1);
+    EXPECT_EQ(app.runs, 0);
+    EXPECT_FALSE(router.Execute(500));
+
+    view.enableSecond = false;
+    router.UpdateAll();
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_FALSE(second->isEnabled());
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_EQ(second->text(), QStringLiteral("Second"));
+    EXPECT_FALSE(orphan->isEnabled());
+
+    first->trigger();
+    EXPECT_EQ(view.runs, 2);
+}
