@@ -311,8 +311,12 @@ void CLumettoView::paintEvent(QPaintEvent* event)
     if (clip.isEmpty())
         return;
     try {
-        if (m_buffer.size() != clip.size())
-            m_buffer = QImage(clip.size(), QImage::Format_ARGB32_Premultiplied);
+        const qreal ratio = viewport()->devicePixelRatioF();
+        const QSize pixels = (QSizeF(clip.size()) * ratio).toSize();
+        if (m_buffer.size() != pixels || m_buffer.devicePixelRatio() != ratio) {
+            m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_buffer.setDevicePixelRatio(ratio);
+        }
         if (m_buffer.isNull()) {
             // No off-screen bitmap: draw straight to the window.
             QPainter direct(viewport());
@@ -360,12 +364,13 @@ void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
         CLumettoDoc* doc = GetDocument();
         const QTransform logical = mapping.Transform() * device;
         if (doc) {
-            const bool toPrinter = false;
             for (CElement* pElement : std::as_const(doc->m_elements)) {
                 if (pElement->m_nPage != doc->m_nCurrentPage)
                     continue;
                 DrawElement(painter, logical, pElement);
-                if (!toPrinter && (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor))
+                // The frame lies above the page's background. (Printed
+                // sheets are drawn by the print code, without a frame.)
+                if (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor)
                     DrawPageFrame(painter, mapping);
             }
             // The selection tracker draws its handles here once it can draw.

@@ -40,9 +40,8 @@ bool CProgressBar::Create(const QString& text, int size, int maximum, bool smoot
     auto* ctrl = new QProgressBar(bar);
     ctrl->setObjectName(QStringLiteral("CProgressBar"));
     ctrl->setTextVisible(false);
-    // A smooth bar fills continuously; the other kind shows blocks, which
-    // Qt's styles draw the same way.
-    ctrl->setProperty("smooth", smooth);
+    // Smooth or in blocks: the desktop style draws both kinds alike.
+    Q_UNUSED(smooth);
     ctrl->setRange(0, qMax(0, maximum));
     ctrl->setValue(0);
     m_pCtrl = ctrl;
