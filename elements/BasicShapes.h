@@ -1,9 +1,14 @@
 #pragma once
 // The basic outlined shapes and the straight line. Each is made by its
 // create constructor from two corners in any order, or by the serial
-// factory with its default constructor when a record is read.
+// factory with its default constructor when a record is read. The shapes
+// draw through the shape pipeline (ShapePipeline.h) with the outline each
+// builds on its placed rectangle.
 
 #include "elements/CElement.h"
+#include "elements/ShapePipeline.h"
+
+#include <QLineF>
 
 // A rectangle.
 class CRectangle : public CElement {
@@ -13,6 +18,10 @@ public:
     CRectangle(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // An ellipse inscribed in the rectangle.
@@ -23,6 +32,10 @@ public:
     CCircle(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A diamond touching the middle of each side of the rectangle.
@@ -33,6 +46,10 @@ public:
     CRhombus(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A triangle with its apex at the middle of the top edge.
@@ -43,6 +60,10 @@ public:
     CTriangle(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A rectangle with rounded corners.
@@ -53,6 +74,13 @@ public:
     CRectRound(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle: a path with quarter-circle corners.
+    static ShapeOutline Outline(const PlacedRect& r);
+    // The corner diameter: min(W, H) / 6, at least 8, but never more than
+    // the shape's width or height (none for a shape with no area).
+    static float CornerDiameter(float W, float H);
 };
 
 // A skewed rectangle.
@@ -63,6 +91,10 @@ public:
     CShapeParallelo(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A block arrow pointing left.
@@ -73,6 +105,10 @@ public:
     CShapeArrowL(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A block arrow pointing right.
@@ -83,11 +119,17 @@ public:
     CShapeArrowR(QPoint p1, QPoint p2);
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The outline on the placed rectangle.
+    static ShapeOutline Outline(const PlacedRect& r);
 };
 
 // A straight line across its rectangle in one of four directions
 // (m_nLineDir: 0 along the top edge, 1 along the left edge, 2 rising, 3 and
-// any other value falling). Its record ends with the direction.
+// any other value falling). It is drawn at any width (0 the thinnest line the
+// device draws) and never turned; its shadow is the segment moved by the
+// shadow offsets. Its record ends with the direction.
 class CLine : public CElement {
     PM_DECLARE_SERIAL(CLine)
 public:
@@ -96,4 +138,8 @@ public:
     void Serialize(CArchive& ar) override;
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
+    // The segment of a direction on the placed rectangle.
+    static QLineF Segment(const PlacedRect& r, int nLineDir);
 };
