@@ -111,6 +111,25 @@ public:
     void OnViewGrid();
     void OnUpdateViewGrid(CCmdUI* pCmdUI);
 
+    // A gesture of the left button, from its press to its release (or to
+    // Escape, the right button or a lost capture).
+    enum class Gesture {
+        None,
+        Tracker,   // the selection tracker moves or resizes the selection
+    };
+    Gesture GetGesture() const;
+
+    // Mouse and keyboard. Points are device pixels of the client area.
+    void OnLButtonDown(Qt::KeyboardModifiers flags, QPoint point);
+    void OnMouseMove(Qt::KeyboardModifiers flags, QPoint point);
+    void OnLButtonUp(Qt::KeyboardModifiers flags, QPoint point);
+    // The tracker's sizing cursor over the selection's handles and bodies,
+    // else the arrow for the pointer tool and the cross for any other.
+    void OnSetCursor(QPoint point);
+    // Ends the gesture in progress as Escape does: a move keeps the
+    // positions reached, a resize is dropped.
+    void CancelGesture();
+
     // The merge command's one-time hint was shown.
     bool m_bMergeHintShown = false;
     // The last right click hit an element.
@@ -150,6 +169,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -163,6 +188,18 @@ private:
     // Draws one element on the page's logical transform, inside save() and
     // restore(), so nothing it changes reaches the next.
     void DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement);
+    // The end of a tracker gesture: marks the publication modified when
+    // something changed, rebuilds the selection from the tracker and
+    // repaints.
+    void EndTrackerGesture(bool changed);
+    // The document's selection := the tracker's elements, the last added
+    // first.
+    void RebuildSelectionFromTracker();
+    // Forgets a tracker gesture that the tracker itself has ended (the
+    // selection was emptied during the drag).
+    void SyncGesture();
+
+    Gesture m_gesture = Gesture::None;
 
     QPointer<CLumettoDoc> m_pDocument;
     QImage m_buffer;   // the off-screen bitmap, reused while its size fits

@@ -32,6 +32,7 @@ CLumettoDoc::CLumettoDoc(QObject* parent)
     g_nElementStreamFlag = 2;
 
     RegisterCommands();
+    RegisterInsertToolCommands();
 }
 
 CLumettoDoc::~CLumettoDoc()
@@ -39,15 +40,15 @@ CLumettoDoc::~CLumettoDoc()
     m_selection.clear();
     m_tracker.RemoveAll();
     DeleteElements(m_elements);
-    for (int i = 0; i < kUndoDepth; ++i) {
-        DeleteElements(m_undo[i]);
-        DeleteElements(m_redo[i]);
-    }
+    m_undo.Clear();
+    m_redo.Clear();
 }
 
 void CLumettoDoc::RegisterCommands()
 {
     using namespace Cmd;
+    OnUpdateCommand(ID_EDIT_UNDO, this, &CLumettoDoc::OnUpdateEditUndo);
+    OnUpdateCommand(ID_EDIT_REDO, this, &CLumettoDoc::OnUpdateEditRedo);
     OnCommand(ID_EDIT_SELECT_BACKGROUND_IMAGE, this, &CLumettoDoc::OnSelectBackgroundImage);
     OnCommand(ID_INSERT_BACKGROUND, this, &CLumettoDoc::OnSelectBackgroundImage);
     OnCommand(ID_EDIT_REMOVE_BACKGROUND, this, &CLumettoDoc::OnRemoveBackground);
@@ -293,28 +294,4 @@ void CLumettoDoc::ShowTipOfTheDay()
     CTipOfTheDayDlg dialog(pView ? pView->window() : nullptr);
     RunModalDialog(dialog);
     Settings::WriteProfileInt(QStringLiteral("Options"), QStringLiteral("ShowTip"), dialog.m_bShowTip ? 1 : 0);
-}
-
-// --- undo ----------------------------------------------------------------------
-
-void CLumettoDoc::SaveUndoState(bool bDeepPictures)
-{
-    for (int i = 0; i < kUndoDepth; ++i)
-        DeleteElements(m_redo[i]);
-
-    DeleteElements(m_undo[kUndoDepth - 1]);
-    for (int i = kUndoDepth - 1; i > 0; --i)
-        m_undo[i] = std::move(m_undo[i - 1]);
-    m_undo[0].clear();
-
-    QList<CElement*> snapshot;
-    snapshot.reserve(m_elements.size());
-    for (const CElement* pElement : std::as_const(m_elements)) {
-        const auto* pPicture = dynamic_cast<const CQdImage*>(pElement);
-        if (bDeepPictures && pPicture && pElement->m_nKind == kindPicture)
-            snapshot.append(pPicture->DeepClone());
-        else
-            snapshot.append(pElement->Clone());
-    }
-    m_undo[0] = std::move(snapshot);
 }

@@ -6,6 +6,7 @@
 
 #include "app/CMultiRectTracker.h"
 #include "document/FileHelpers.h"
+#include "document/UndoStack.h"
 #include "elements/CElement.h"
 #include "platform/Commands.h"
 #include "platform/Document.h"
@@ -26,10 +27,17 @@ extern int g_nFileVersion;
 // stream.
 extern int g_nElementStreamFlag;
 
+// Raised when reading a file that is not a publication, after the user has
+// been told so; callers show nothing more.
+class CFileRefusedException : public CArchiveException {
+public:
+    using CArchiveException::CArchiveException;
+};
+
 class CLumettoDoc : public Document, public CCmdTarget {
     Q_OBJECT
 public:
-    static constexpr int kUndoDepth = 5;
+    static constexpr int kUndoDepth = UndoStack::kDepth;
 
     explicit CLumettoDoc(QObject* parent = nullptr);
     ~CLumettoDoc() override;
@@ -74,6 +82,15 @@ public:
     // empties the redo stack. bDeepPictures: the pixels of a picture are
     // about to change.
     void SaveUndoState(bool bDeepPictures);
+    // Undo: the current elements go onto the redo stack and the newest undo
+    // snapshot becomes the element list; Redo the other way round. Both
+    // empty the selection and the tracker and do nothing without a snapshot.
+    // The caller updates the views and marks the publication modified.
+    void Undo();
+    void Redo();
+    // Undo and Redo are enabled while their stack holds a snapshot.
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
 
     // Commands.
     void OnSelectBackgroundImage();
@@ -85,6 +102,123 @@ public:
 
     // The filter of the background picture's file dialog.
     static const QString kBackgroundFilter;
+
+    // The publication file (DocumentFile.cpp): header, element list with
+    // page-relative positions, tail. Reading takes the file whole or not at
+    // all: a damaged file raises CArchiveException and leaves the document
+    // as it was; a file that is not a publication is reported and raises
+    // CFileRefusedException.
+    static constexpr int kFileVersion = 200;
+    static const QString kProductName;
+    static const QString kCompanyName;
+    static const QString kPublicationTag;
+    static const QString kLabelTag;
+    static const QString kPublicationFilter;
+    static const QString kWrongFormatMessage;
+    static const QString kOlderVersionMessage;
+    static const QString kReconnectMessage;
+    // Writes the header, or reads it: false when the kind tag is neither
+    // "kvdf" nor "lblf". The version read selects the record layout.
+    bool SerializeHeader(CArchive& ar);
+    void Serialize(CArchive& ar) override;
+    // Loads the data source the descriptor names and takes its records;
+    // tells the user when it cannot be reached.
+    void ReconnectDataSource();
+    // Reads a publication from memory; false with the reason (empty when
+    // the user has been told already).
+    bool ReadFromBytes(const QByteArray& data, QString* error);
+    // Writes the publication to the device; false with the reason.
+    bool WriteToDevice(QIODevice& device, QString* error);
+    // The name the Save dialog proposes: the path, else (when replacing) the
+    // title, or "Untitled" for a title holding one of "#%;/\".
+    QString ProposedSaveName(bool replace) const;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    // Saves through a temporary file: a failed save keeps the earlier file
+    // and is reported.
+    bool OnSaveDocument(const QString& path) override;
+    // Save (a path given) or Save As (none: the Save dialog); replace makes
+    // the saved file the document's file.
+    bool DoSave(const QString& path, bool replace = true) override;
+
+    // Insert tools, message tips and command states (InsertTools.cpp).
+    // The tool commands: id, the tool (element kind) each one chooses, and
+    // its prompt (status text, then the tool tip after "\n"; empty for the
+    // menu commands).
+    struct InsertToolCommand {
+        int id;
+        quint16 tool;
+        QString prompt;
+    };
+    static const QList<InsertToolCommand>& InsertToolCommands();
+    // The filter of Insert Picture's file dialog.
+    static const QString kPictureFilter;
+
+    // Shows a one-time hint unless its value in "Options\TipMsg" is 0;
+    // closed with its box ticked, the value becomes 0.
+    void ShowMessageTip(const QString& tipId, const QString& title, const QString& text,
+                        const QString& checkText, int initialCheck);
+    void ShowShapeTip();      // TIP104
+    void ShowDrawLineTip();   // TIP105
+    void ShowTextTip();       // TIP103
+    void ShowDbTextTip();     // TIP102
+
+    void OnToolPointer();
+    void OnInsertRectangle();
+    void OnInsertCircle();
+    void OnInsertDiamond();
+    void OnInsertTriangle();
+    void OnInsertRoundRectangle();
+    void OnInsertStraightLine();
+    void OnInsertFreeformLine();
+    void OnInsertClosedCurve();
+    void OnInsertLeftCallout();
+    void OnInsertRightCallout();
+    void OnInsertSkewedRectangle();
+    void OnInsertLeftArrow();
+    void OnInsertStar();
+    void OnInsertExplosion();
+    void OnInsertMoon();
+    void OnInsertRightArrow();
+    void OnInsertSun();
+    void OnInsertText();
+    void OnInsertTextFromDatabase();
+    void OnInsertPicture();
+
+    // Check marks: each tool command is checked while its tool is current.
+    void OnUpdateToolPointer(CCmdUI* pCmdUI);
+    void OnUpdateInsertRectangle(CCmdUI* pCmdUI);
+    void OnUpdateInsertCircle(CCmdUI* pCmdUI);
+    void OnUpdateInsertDiamond(CCmdUI* pCmdUI);
+    void OnUpdateInsertTriangle(CCmdUI* pCmdUI);
+    void OnUpdateInsertRoundRectangle(CCmdUI* pCmdUI);
+    void OnUpdateInsertStraightLine(CCmdUI* pCmdUI);
+    void OnUpdateInsertFreeformLine(CCmdUI* pCmdUI);
+    void OnUpdateInsertClosedCurve(CCmdUI* pCmdUI);
+    void OnUpdateInsertLeftCallout(CCmdUI* pCmdUI);
+    void OnUpdateInsertRightCallout(CCmdUI* pCmdUI);
+    void OnUpdateInsertSkewedRectangle(CCmdUI* pCmdUI);
+    void OnUpdateInsertLeftArrow(CCmdUI* pCmdUI);
+    void OnUpdateInsertStar(CCmdUI* pCmdUI);
+    void OnUpdateInsertExplosion(CCmdUI* pCmdUI);
+    void OnUpdateInsertMoon(CCmdUI* pCmdUI);
+    void OnUpdateInsertRightArrow(CCmdUI* pCmdUI);
+    void OnUpdateInsertSun(CCmdUI* pCmdUI);
+    void OnUpdateInsertText(CCmdUI* pCmdUI);
+    void OnUpdateInsertTextFromDatabase(CCmdUI* pCmdUI);
+    void OnUpdateInsertPicture(CCmdUI* pCmdUI);
+
+    // Enable rules of the design view's edit, arrange and merge commands.
+    // The number of distinct selected elements (one selected twice counts
+    // once).
+    int GetSelectedCount() const;
+    void OnUpdateNeedSelection(CCmdUI* pCmdUI);
+    void OnUpdateNeedElements(CCmdUI* pCmdUI);
+    void OnUpdateGroupAlign(CCmdUI* pCmdUI);
+    void OnUpdateGroupResize(CCmdUI* pCmdUI);
+    void OnUpdateNeedSingleSelection(CCmdUI* pCmdUI);
+    void OnUpdateNeedAnySelection(CCmdUI* pCmdUI);
+    void OnUpdateMergeDbTexts(CCmdUI* pCmdUI);
 
     QList<QStringList> m_ppRecords;
     int m_nRecordCount = -1;
@@ -100,8 +234,9 @@ public:
     QList<CElement*> m_elements;
     QList<CElement*> m_selection;
     CMultiRectTracker m_tracker;
-    QList<CElement*> m_undo[kUndoDepth];
-    QList<CElement*> m_redo[kUndoDepth];
+    // Snapshots, [0] the newest; each owns its elements (UndoRedo.cpp).
+    UndoStack m_undo;
+    UndoStack m_redo;
     QString m_strDataSource;
     int m_nPageCount = 1;
     int m_nCurrentPage = 1;
@@ -109,4 +244,9 @@ public:
 private:
     void RegisterCommands();
     static void DeleteElements(QList<CElement*>& list);
+    // Insert tools (InsertTools.cpp).
+    void RegisterInsertToolCommands();
+    void SetShapeTool(quint16 tool);
+    void InsertPictureFromDialog();
+    void CheckTool(CCmdUI* pCmdUI, quint16 tool) const;
 };

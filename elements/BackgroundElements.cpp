@@ -1,5 +1,6 @@
 #include "elements/BackgroundElements.h"
 
+#include "elements/CQdImage.h"
 #include "elements/PictureRecord.h"
 
 #include <QPainter>
@@ -30,7 +31,10 @@ void CBkgImage::Serialize(CArchive& ar)
 
 CElement* CBkgImage::Clone() const
 {
-    auto* pElement = new CBkgImage(m_pImage, m_rect.Width(), m_rect.Height());
+    // The pixels are shared copy-on-write with the copy: writing to either
+    // picture detaches it.
+    auto* pElement = new CBkgImage(QImage(), m_rect.Width(), m_rect.Height());
+    pElement->m_pImage = SharedArgbPixels(m_pImage);
     CopyElementBase(pElement, this);
     return pElement;
 }

@@ -7,6 +7,13 @@
 
 PM_IMPLEMENT_SERIAL(CQdImage, 0)
 
+QImage SharedArgbPixels(const QImage& image)
+{
+    if (image.isNull() || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
 CQdImage::CQdImage() = default;
 
 CQdImage::CQdImage(QPoint p1, QPoint, const QImage& bitmap, int nMaxWidth, int nMaxHeight, int bKeyColor)
@@ -86,10 +93,15 @@ CElement* CQdImage::Clone() const
 
 CQdImage* CQdImage::DeepClone() const
 {
-    // The copy shares the pixels until either side changes them, so each
-    // owns its picture.
-    auto* pElement = new CQdImage(m_rect.TopLeft(), m_rect.BottomRight(), m_pImage,
+    // The copy shares the pixels with this picture until either side writes
+    // to them (QImage copy-on-write), so each behaves as the owner of its
+    // own picture while a snapshot costs no pixel copy. Every write to
+    // m_pImage therefore goes through a detaching call (scanLine(), bits(),
+    // setPixel(), a QPainter on it, assignment), never through
+    // constScanLine() or constBits().
+    auto* pElement = new CQdImage(m_rect.TopLeft(), m_rect.BottomRight(), QImage(),
                                   std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0);
+    pElement->m_pImage = SharedArgbPixels(m_pImage);
     CopyElementBase(pElement, this);
     pElement->m_nWidth = m_nWidth;
     pElement->m_nHeight = m_nHeight;

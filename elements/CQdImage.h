@@ -6,6 +6,11 @@
 
 #include <QImage>
 
+// The picture as 32-bit ARGB (not premultiplied). One already in that
+// format is returned as a shared copy: both refer to the same pixels until
+// either is written to, when the writer gets its own (copy-on-write).
+QImage SharedArgbPixels(const QImage& image);
+
 class CQdImage : public CElement {
     PM_DECLARE_SERIAL(CQdImage)
 public:
@@ -22,8 +27,10 @@ public:
     ~CQdImage() override;
 
     void Serialize(CArchive& ar) override;
+    // Clone and DeepClone (the copy an undo snapshot takes before the
+    // pixels change) share the pixels copy-on-write: writing to the picture
+    // of either element detaches it, so neither can change the other.
     CElement* Clone() const override;
-    // The copy an undo snapshot takes before the pixels change.
     CQdImage* DeepClone() const;
     void Draw(QPainter& g) override;
 

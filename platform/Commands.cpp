@@ -74,10 +74,21 @@ void CommandRouter::UpdateCommand(int id)
     CCmdUI ui(id);
     bool handled = false;
     if (m_route) {
-        for (CCmdTarget* target : m_route()) {
-            if (target && target->OnUpdateCmdUI(ui)) {
+        // An update handler anywhere on the route decides first, so a view
+        // that only runs a command does not override the document's rules
+        // for it; without one, a command that someone handles is enabled.
+        const std::vector<CCmdTarget*> route = m_route();
+        for (CCmdTarget* target : route) {
+            if (target && target->HasUpdateHandler(id)) {
+                target->OnUpdateCmdUI(ui);
                 handled = true;
                 break;
+            }
+        }
+        for (auto it = route.begin(); !handled && it != route.end(); ++it) {
+            if (*it && (*it)->HasCommandHandler(id)) {
+                ui.Enable(true);
+                handled = true;
             }
         }
     }

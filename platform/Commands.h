@@ -44,6 +44,8 @@ public:
     // that has only a command handler enables the command.
     virtual bool OnUpdateCmdUI(CCmdUI& ui);
     bool HandlesCommand(int id) const;
+    bool HasCommandHandler(int id) const { return m_commands.contains(id); }
+    bool HasUpdateHandler(int id) const { return m_updates.contains(id); }
 
 protected:
     template <class T> void OnCommand(int id, T* self, void (T::*fn)()) {

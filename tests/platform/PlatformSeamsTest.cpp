@@ -111,3 +111,19 @@ TEST(CommandRouting, FirstTargetOnTheRouteHandlesAndUpdatesSetTheAction)
     first->trigger();
     EXPECT_EQ(view.runs, 2);
 }
+
+TEST(CommandRouting, AnUpdateHandlerFurtherAlongWinsOverAPlainCommandHandler)
+{
+    // The view runs the command; the document says when it is enabled.
+    struct ViewOnly : CCmdTarget {
+        ViewOnly() { OnCommand(7, []() {}); }
+    } view;
+    struct DocRules : CCmdTarget {
+        DocRules() { OnUpdateCommand(7, [](CCmdUI* ui) { ui->Enable(false); }); }
+    } doc;
+    CommandRouter router;
+    router.SetRoute([&]() { return std::vector<CCmdTarget*>{&view, &doc}; });
+    QAction* action = router.Action(7, QStringLiteral("Cut"));
+    router.UpdateAll();
+    EXPECT_FALSE(action->isEnabled());
+}
