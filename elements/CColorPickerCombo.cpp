@@ -52,7 +52,7 @@ void CColorPickerCombo::OnCbnSelchange()
     const int sel = currentIndex();
     if (sel < 0 || itemText(sel) != MoreText())
         return;
-    QColorDialog dialog(QColor(Qt::black));
+    QColorDialog dialog{QColor(Qt::black)};
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     setItemData(sel, QVariant::fromValue<quint32>(ArgbToColorRef(dialog.currentColor().rgb())));
