@@ -220,6 +220,15 @@ public:
     void OnUpdateNeedAnySelection(CCmdUI* pCmdUI);
     void OnUpdateMergeDbTexts(CCmdUI* pCmdUI);
 
+    // Publication size (PublicationSize.cpp). Gives the page the new size
+    // (hundredths of an inch, both above 0) and scales every element of
+    // every page with it; marks the publication modified and empties both
+    // undo stacks, whose snapshots hold the old size.
+    void ChangePublicationSize(int nNewWidth, int nNewHeight);
+    // Runs "Change Publication Size" for the current size and applies the
+    // result; false when cancelled.
+    bool RunPublicationSizeDialog(QWidget* parent = nullptr);
+
     QList<QStringList> m_ppRecords;
     int m_nRecordCount = -1;
     int m_nFieldCount = 0;

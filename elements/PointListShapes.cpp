@@ -1,6 +1,9 @@
 #include "elements/PointListShapes.h"
 
+#include "elements/ShapePipeline.h"
+
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -19,6 +22,9 @@ struct PointList {
 void AddPointTo(PointList list, QPoint pt)
 {
     if (list.count == list.capacity) {
+        // An array that cannot grow any more takes no more points.
+        if (list.capacity > std::numeric_limits<int>::max() - 10)
+            return;
         const int capacity = list.capacity + 10;
         auto grown = std::make_unique<CurvePoint[]>(capacity);
         std::copy(list.points.get(), list.points.get() + list.capacity, grown.get());
@@ -73,10 +79,10 @@ void MovePoints(PointList list, const ElementRect& oldRect, const ElementRect& r
 // points then keep their distance from the left (or top) edge.
 void ScalePoints(PointList list, const ElementRect& oldRect, const ElementRect& rect)
 {
-    const float oldW = float(double(oldRect.right) - oldRect.left);
-    const float oldH = float(double(oldRect.bottom) - oldRect.top);
-    const float sx = oldW != 0.0f ? float(double(rect.right) - rect.left) / oldW : 1.0f;
-    const float sy = oldH != 0.0f ? float(double(rect.bottom) - rect.top) / oldH : 1.0f;
+    const double oldW = double(oldRect.right) - oldRect.left;
+    const double oldH = double(oldRect.bottom) - oldRect.top;
+    const float sx = oldW != 0.0 ? float((double(rect.right) - rect.left) / oldW) : 1.0f;
+    const float sy = oldH != 0.0 ? float((double(rect.bottom) - rect.top) / oldH) : 1.0f;
     for (int i = 0; i < list.count; ++i) {
         CurvePoint& p = list.points[i];
         p.x = float(rect.left) + sx * (p.x - float(oldRect.left));
@@ -105,7 +111,13 @@ void SerializePoints(CArchive& ar, PointList list)
     for (qint32 i = 0; i < n; ++i) {
         quint32 x = 0, y = 0;
         ar >> x >> y;
-        points[i] = CurvePoint{std::bit_cast<float>(x), std::bit_cast<float>(y)};
+        const CurvePoint p{std::bit_cast<float>(x), std::bit_cast<float>(y)};
+        // Points are only ever made from mouse positions, moved and scaled:
+        // a coordinate that is not a finite number comes from damaged data.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            CArchive::ThrowException(CArchiveException::generic,
+                                     QStringLiteral("A curve has a point that is not a number."));
+        points[i] = p;
     }
     list.points = n > 0 ? std::move(points) : nullptr;
     list.count = n;
@@ -119,6 +131,31 @@ void CopyPoints(PointList dst, int count, const CurvePoint* src)
         std::copy(src, src + count, dst.points.get());
     dst.count = count;
     dst.capacity = count;
+}
+
+// The points drawn: the stored ones moved into the label cell by the shift
+// of the placed rectangle from the element's own. The stored points stay as
+// they are. A point that is not a finite number is left out.
+QPolygonF WorkingPoints(const CurvePoint* points, int count, const ElementRect& rect,
+                        const PlacedRect& placed)
+{
+    const float dx = placed.X - float(rect.left);
+    const float dy = placed.Y - float(rect.top);
+    QPolygonF working;
+    working.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const float x = points[i].x + dx;
+        const float y = points[i].y + dy;
+        if (std::isfinite(x) && std::isfinite(y))
+            working.append(QPointF(x, y));
+    }
+    return working;
+}
+
+CellPlacement Cell(int nCol, int nRow, float fLeft, float fTop, float fRowGap, float fColGap,
+                   int nCellW, int nCellH)
+{
+    return CellPlacement{nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH};
 }
 
 } // namespace
@@ -166,6 +203,25 @@ CElement* CClosedCurve::Clone() const
 void CClosedCurve::Draw(QPainter& g)
 {
     DrawOnPage(g);
+}
+
+// The whole shape pipeline on the polygon of the points: shadow, fill (kind
+// 120, the polygon in alternate mode) and an outline along the points with
+// no closing segment. The placement, the turn and the fill's bounds use the
+// rectangle as it stood before this drawing recomputes it.
+void CClosedCurve::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
+                          float fRowGap, float fColGap, int nCellW, int nCellH)
+{
+    ApplyOpacity(*this);
+    const PlacedRect r = PlaceInCell(*this, Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap,
+                                                 nCellW, nCellH));
+    const QPolygonF working = WorkingPoints(m_pPoints.get(), m_nCount, m_rect, r);
+    RecalcBounds();
+    if (working.isEmpty())
+        return;
+    ShapeOutline outline = ShapeOutline::MakePolygon(working, kindClosedCurve);
+    outline.bOpenOutline = true;
+    DrawShapePipeline(g, *this, r, outline);
 }
 
 void CClosedCurve::MoveTo(const ElementRect& rect)
@@ -231,6 +287,26 @@ CElement* CFreehandLine::Clone() const
 void CFreehandLine::Draw(QPainter& g)
 {
     DrawOnPage(g);
+}
+
+// A bare polyline through the points with the element's pen, turned like
+// any shape: no shadow and no fill whatever the element's fields say.
+void CFreehandLine::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
+                           float fRowGap, float fColGap, int nCellW, int nCellH)
+{
+    ApplyOpacity(*this);
+    const PlacedRect r = PlaceInCell(*this, Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap,
+                                                 nCellW, nCellH));
+    const QPolygonF working = WorkingPoints(m_pPoints.get(), m_nCount, m_rect, r);
+    RecalcBounds();
+    if (working.isEmpty())
+        return;
+    ShapeOutline outline = ShapeOutline::MakePolygon(working, kindFreehandLine);
+    outline.bOpenOutline = true;
+    ShapePipelineOptions options;
+    options.bShadowAndFill = false;
+    options.bOutlineAtAnyWidth = true;
+    DrawShapePipeline(g, *this, r, outline, options);
 }
 
 void CFreehandLine::MoveTo(const ElementRect& rect)

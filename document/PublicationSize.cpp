@@ -1,0 +1,71 @@
+// Change Publication Size: the page takes a new width and height and every
+// element of every page is scaled with it.
+
+#include "app/CLumettoView.h"
+#include "document/CLumettoDoc.h"
+#include "document/CPubSizeDlg.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An edge measured from the page corner at (50, 50), scaled and truncated
+// in single precision. Edges far off the page are held within the int range.
+int ScaleEdge(int edge, float scale)
+{
+    constexpr float kLimit = 2.0e9f;
+    const float scaled = scale * float(qint64(edge) - 50);
+    return int(std::trunc(qBound(-kLimit, scaled, kLimit))) + 50;
+}
+
+// The size kept multiplied by 1000, held within the int range.
+int TimesThousand(int size)
+{
+    return int(std::min<qint64>(qint64(size) * 1000, std::numeric_limits<int>::max()));
+}
+
+}   // namespace
+
+void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
+{
+    if (nNewWidth <= 0 || nNewHeight <= 0)
+        return;
+
+    // A page without a size (never made by the program) gives nothing to
+    // scale by: the elements then stay where they are.
+    const float sx = m_nWidth > 0 ? float(nNewWidth) / float(m_nWidth) : 1.0f;
+    const float sy = m_nHeight > 0 ? float(nNewHeight) / float(m_nHeight) : 1.0f;
+    for (CElement* pElement : std::as_const(m_elements)) {
+        const ElementRect rect = pElement->GetRect();
+        // Resizing, not moving, so that the points of freehand lines and
+        // closed curves are scaled along with their frame.
+        pElement->ResizeTo(ElementRect(ScaleEdge(rect.left, sx), ScaleEdge(rect.top, sy),
+                                       ScaleEdge(rect.right, sx), ScaleEdge(rect.bottom, sy)));
+    }
+
+    m_nWidth = nNewWidth;
+    m_nHeight = nNewHeight;
+    m_nWidthX1000 = TimesThousand(nNewWidth);
+    m_nHeightX1000 = TimesThousand(nNewHeight);
+
+    // The snapshots hold the elements at the old size: none of them can be
+    // brought back into the new page.
+    m_undo.Clear();
+    m_redo.Clear();
+    SetModifiedFlag(true);
+    UpdateAllViews();
+}
+
+bool CLumettoDoc::RunPublicationSizeDialog(QWidget* parent)
+{
+    CPubSizeDlg dialog(parent ? parent : GetView());
+    dialog.m_nCurWidth = m_nWidth;
+    dialog.m_nCurHeight = m_nHeight;
+    if (RunModalDialog(dialog) != IDOK)
+        return false;
+    ChangePublicationSize(dialog.m_nNewWidth, dialog.m_nNewHeight);
+    return true;
+}
