@@ -248,6 +248,12 @@ void CElement::DrawAt(QPainter&, int, int, float, float, float, float, int, int)
 {
 }
 
+void CElement::DrawAtDevice(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
+                            float fRowGap, float fColGap, int nCellW, int nCellH)
+{
+    DrawAt(g, nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH);
+}
+
 bool CElement::HitTest(QPoint pt) const
 {
     const ElementRect r = GetRotatedBoundingRect(GetRect(), m_nAngle);

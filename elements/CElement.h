@@ -106,6 +106,11 @@ public:
     // of an inch.
     virtual void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
                         float fRowGap, float fColGap, int nCellW, int nCellH);
+    // The cell drawing on a printer or other device, as printing draws each
+    // label: shapes and pictures draw through DrawAt; the text classes, whose
+    // DrawAt draws nothing, through DrawText with the device's printing flag.
+    virtual void DrawAtDevice(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
+                              float fRowGap, float fColGap, int nCellW, int nCellH);
     // True when the point lies inside the rotated bounding box widened by 3.
     virtual bool HitTest(QPoint pt) const;
     virtual ElementRect GetRect() const;
