@@ -111,13 +111,13 @@ void CChildFrame::ShowPage(int page)
     if (!m_pDocument)
         return;
     page = qBound(1, page, qMax(1, m_pDocument->m_nPageCount));
-    if (m_pDocument->m_nCurrentPage != page) {
+    if (m_pView) {
         // A page change leaves nothing selected.
+        m_pView->SetCurrentPage(page);
+    } else if (m_pDocument->m_nCurrentPage != page) {
         m_pDocument->m_tracker.RemoveAll();
         m_pDocument->m_selection.clear();
         m_pDocument->m_nCurrentPage = page;
-        if (m_pView)
-            m_pView->viewport()->update();
     }
     if (CParentView00* caption = GetCaptionPane())
         caption->SetPage(page);

@@ -35,13 +35,6 @@ QString CStringToWideAlloc(const QByteArray& ansi)
     return CodePage::ToUnicode(ansi);
 }
 
-QStringList SplitString(const QString& text, const QString& separator)
-{
-    if (separator.isEmpty())
-        return {text};
-    return text.split(separator, Qt::KeepEmptyParts);
-}
-
 CLumettoApp::CLumettoApp()
 {
     g_pApp = this;

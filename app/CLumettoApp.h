@@ -2,6 +2,7 @@
 // The application object: folders, start-up, the document manager (New, Open,
 // recent files, closing) and the File and Help commands of the application.
 
+#include "app/SplitString.h"
 #include "output/CEnumPrinters.h"
 #include "platform/Commands.h"
 
@@ -90,5 +91,3 @@ CLumettoApp* AfxGetApp();
 QString IntToString(int value);
 // A string from text in the ANSI code page (what the text calls take).
 QString CStringToWideAlloc(const QByteArray& ansi);
-// Splits a string on a separator, keeping empty pieces.
-QStringList SplitString(const QString& text, const QString& separator);

@@ -1,6 +1,7 @@
 #include "app/CLumettoView.h"
 
 #include "app/CMainFrame.h"
+#include "app/CMyEdit.h"
 #include "document/CLumettoDoc.h"
 #include "elements/CElement.h"
 #include "platform/Settings.h"
@@ -95,6 +96,13 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
 
 CLumettoView::~CLumettoView()
 {
+    // An edit still open goes without touching the document.
+    if (m_pEditor) {
+        m_pEditor->disconnect(this);
+        m_pEditor->Abandon();
+        delete m_pEditor.data();
+    }
+    m_pEditElement = nullptr;
     delete m_pNewElement;
     m_pNewElement = nullptr;
     if (m_pDocument)
@@ -382,6 +390,8 @@ void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
             painter.save();
             painter.setTransform(device);
             doc->m_tracker.Draw(painter, mapping);
+            if (m_gesture == Gesture::RubberBand && m_ptBandEnd != m_ptBandStart)
+                doc->m_tracker.DrawTrackerRect(painter, QRect(m_ptBandStart, m_ptBandEnd).normalized());
             painter.restore();
         }
         if (m_pNewElement)
@@ -587,203 +597,4 @@ void CLumettoView::SaveGridSettings()
     Settings::WriteProfileInt(kOptions, QStringLiteral("GridType"), m_nGridType);
     Settings::WriteProfileInt(kOptions, QStringLiteral("GridSize"), m_nGridSize);
     Settings::WriteProfileInt(kOptions, QStringLiteral("ShowTip"), m_bShowTip);
-}
-
-// --- mouse and keyboard ----------------------------------------------------------
-//
-// A gesture of the left button runs from the press to the release. While it
-// runs, mouse moves go to the gesture, Escape and the right button end it
-// early and other keys are ignored; the press, move and release handlers
-// below decide what the gesture is.
-
-CLumettoView::Gesture CLumettoView::GetGesture() const
-{
-    return m_gesture;
-}
-
-void CLumettoView::SyncGesture()
-{
-    const CLumettoDoc* doc = GetDocument();
-    if (m_gesture == Gesture::Tracker && (!doc || !doc->m_tracker.IsTracking()))
-        m_gesture = Gesture::None;
-}
-
-void CLumettoView::mousePressEvent(QMouseEvent* event)
-{
-    SyncGesture();
-    const QPoint point = event->position().toPoint();
-    event->accept();
-    if (m_gesture != Gesture::None) {
-        // The right button during a drag ends it as Escape does.
-        if (event->button() == Qt::RightButton)
-            CancelGesture();
-        return;
-    }
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDown(event->modifiers(), point);
-}
-
-void CLumettoView::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-    OnMouseMove(event->modifiers(), event->position().toPoint());
-}
-
-void CLumettoView::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        OnLButtonUp(event->modifiers(), event->position().toPoint());
-}
-
-void CLumettoView::keyPressEvent(QKeyEvent* event)
-{
-    SyncGesture();
-    if (m_gesture != Gesture::None) {
-        if (event->key() == Qt::Key_Escape)
-            CancelGesture();
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
-}
-
-void CLumettoView::focusOutEvent(QFocusEvent* event)
-{
-    // Another window took the mouse and keyboard: the drag cannot go on.
-    CancelGesture();
-    QAbstractScrollArea::focusOutEvent(event);
-}
-
-void CLumettoView::hideEvent(QHideEvent* event)
-{
-    CancelGesture();
-    QAbstractScrollArea::hideEvent(event);
-}
-
-void CLumettoView::OnLButtonDown(Qt::KeyboardModifiers, QPoint point)
-{
-    CLumettoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    try {
-        const PageMapping mapping = GetMapping();
-        m_ptDragStart = m_ptDragCurrent = mapping.DPtoLP(point);
-
-        // A handle or the body of a selected element: the tracker drags.
-        // With a drawing tool the press belongs to the new element, so the
-        // tracker does not start.
-        const int hit = doc->m_tracker.HitTest(mapping, point);
-        if (hit != CMultiRectTracker::hitNothing && doc->m_nTool == kindPointer
-            && doc->m_tracker.Track(mapping, point, false)) {
-            m_gesture = Gesture::Tracker;
-            // A handle drag leaves only its element selected.
-            RebuildSelectionFromTracker();
-            viewport()->update();
-        }
-    } catch (...) {
-        // The press is dropped; the document stays as it was.
-        m_gesture = Gesture::None;
-    }
-}
-
-void CLumettoView::OnMouseMove(Qt::KeyboardModifiers, QPoint point)
-{
-    SyncGesture();
-    CLumettoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    try {
-        const PageMapping mapping = GetMapping();
-        switch (m_gesture) {
-        case Gesture::Tracker: {
-            m_ptDragCurrent = mapping.DPtoLP(point);
-            const QRect before = doc->m_tracker.GetDragBounds(mapping);
-            doc->m_tracker.TrackMouseMove(mapping, point);
-            const QRect after = doc->m_tracker.GetDragBounds(mapping);
-            viewport()->update(before.united(after).adjusted(-2, -2, 2, 2));
-            break;
-        }
-        case Gesture::None:
-            OnSetCursor(point);
-            break;
-        }
-    } catch (...) {
-    }
-}
-
-void CLumettoView::OnLButtonUp(Qt::KeyboardModifiers, QPoint point)
-{
-    SyncGesture();
-    CLumettoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    try {
-        const PageMapping mapping = GetMapping();
-        m_ptDragCurrent = mapping.DPtoLP(point);
-        switch (m_gesture) {
-        case Gesture::Tracker: {
-            m_gesture = Gesture::None;
-            EndTrackerGesture(doc->m_tracker.TrackButtonUp(*doc, mapping, point));
-            break;
-        }
-        case Gesture::None:
-            break;
-        }
-        OnSetCursor(point);
-    } catch (...) {
-        m_gesture = Gesture::None;
-    }
-}
-
-void CLumettoView::CancelGesture()
-{
-    SyncGesture();
-    CLumettoDoc* doc = GetDocument();
-    try {
-        switch (m_gesture) {
-        case Gesture::Tracker:
-            m_gesture = Gesture::None;
-            if (doc)
-                EndTrackerGesture(doc->m_tracker.TrackCancel(*doc));
-            break;
-        case Gesture::None:
-            break;
-        }
-    } catch (...) {
-        m_gesture = Gesture::None;
-    }
-}
-
-void CLumettoView::EndTrackerGesture(bool changed)
-{
-    CLumettoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    if (changed)
-        doc->SetModifiedFlag(true);
-    RebuildSelectionFromTracker();
-    viewport()->update();
-    doc->UpdateAllViews(this);
-    if (CMainFrame* frame = GetMainFrame())
-        frame->Commands()->RequestUpdate();
-}
-
-void CLumettoView::RebuildSelectionFromTracker()
-{
-    CLumettoDoc* doc = GetDocument();
-    if (!doc)
-        return;
-    doc->m_selection.clear();
-    for (CElement* pElement : doc->m_tracker.GetElements())
-        doc->m_selection.prepend(pElement);
-}
-
-void CLumettoView::OnSetCursor(QPoint point)
-{
-    const CLumettoDoc* doc = GetDocument();
-    if (doc && doc->m_tracker.SetCursor(viewport(), GetMapping(), point))
-        return;
-    const bool pointer = !doc || doc->m_nTool == kindPointer;
-    viewport()->setCursor(pointer ? Qt::ArrowCursor : Qt::CrossCursor);
 }

@@ -6,17 +6,26 @@
 // the window in one go, so the page never flickers.
 
 #include "app/PageMapping.h"
+#include "app/ShadowSettings.h"
 #include "platform/Commands.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRgb>
+#include <QSize>
+#include <functional>
 
+class CChildFrame;
 class CElement;
 class CLumettoDoc;
 class CMainFrame;
+class CMyEdit;
+class QAction;
+class QMenu;
 
 // Display unit of the status bar and the print options: 0 inches, 1
 // centimetres. Each new publication takes it from "Unit_in0_cm1"; Options
@@ -112,10 +121,13 @@ public:
     void OnUpdateViewGrid(CCmdUI* pCmdUI);
 
     // A gesture of the left button, from its press to its release (or to
-    // Escape, the right button or a lost capture).
+    // Escape, the right button or a lost focus).
     enum class Gesture {
         None,
-        Tracker,   // the selection tracker moves or resizes the selection
+        Tracker,      // the selection tracker moves or resizes the selection
+        RubberBand,   // a band is drawn to select the elements inside it
+        Draw,         // a drawing tool makes a new element
+        DoubleClick,  // the release after a double click
     };
     Gesture GetGesture() const;
 
@@ -123,12 +135,83 @@ public:
     void OnLButtonDown(Qt::KeyboardModifiers flags, QPoint point);
     void OnMouseMove(Qt::KeyboardModifiers flags, QPoint point);
     void OnLButtonUp(Qt::KeyboardModifiers flags, QPoint point);
+    // A text element opens the in-place editor; a background or an empty
+    // spot runs Options; any other element shows its properties.
+    void OnLButtonDblClk(Qt::KeyboardModifiers flags, QPoint point);
+    // Notes whether an element lies under the point and selects as a click
+    // does; nothing is moved, drawn or banded.
+    void OnRButtonDown(Qt::KeyboardModifiers flags, QPoint point);
+    // The element menu when something is selected and the right click hit
+    // an element, else the page menu; screenPoint in global pixels.
+    void OnContextMenu(QPoint screenPoint);
+    // Arrows nudge the selection, Delete deletes it, Ctrl+A selects all,
+    // letters and digits bring a selected text's properties forward.
+    // False when the key is not one of these.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers flags);
+    // The in-place editor ended with the text (one undo step).
+    void OnEndLabelEdit(const QString& text);
     // The tracker's sizing cursor over the selection's handles and bodies,
     // else the arrow for the pointer tool and the cross for any other.
     void OnSetCursor(QPoint point);
     // Ends the gesture in progress as Escape does: a move keeps the
-    // positions reached, a resize is dropped.
+    // positions reached, a resize is dropped, a band counts as a click at
+    // its start, an element being drawn is dropped.
     void CancelGesture();
+
+    // Hands the element (or none) to the properties pane; bShowBar also
+    // opens the pane. The view keeps the keyboard focus.
+    void ShowProperties(CElement* pElement, bool bShowBar);
+    // Shows another page: the selection is emptied.
+    void SetCurrentPage(int page);
+    // The element under a logical point on the current page: the first
+    // filled one from the front, else the smallest.
+    CElement* HitTestElement(QPoint point) const;
+    // Exactly one element is selected and it is a text or database text.
+    bool IsSingleTextSelected() const;
+    // The element of the current tool between the drag points, or none.
+    // Empties the selection.
+    CElement* CreateElementFromDrag();
+    // Moves every unlocked selected element by 1 (10 with Ctrl) in the
+    // arrow's direction, as one undo step.
+    void NudgeSelection(int key, bool bCtrl);
+
+    // The new element of a tool between two points; none for the pointer
+    // and tools that make nothing this way.
+    static CElement* MakeElementForTool(int tool, QPoint p1, QPoint p2);
+    // The size a click that hardly moved gives each tool.
+    static QSize DefaultSize(int tool, int pageWidth, int pageHeight);
+    // "x,y: 1.00, 2.00 inch" for a logical point.
+    static QString PositionPaneText(QPoint point, bool metric);
+    // "Size: 2.00 x 1.00 inch" for the one selected element, else " ".
+    static QString SizePaneText(const CElement* pSingle, bool metric);
+
+    // The right button's menus: 133 for elements, 138 for the page.
+    static constexpr int kElementMenu = 133;
+    static constexpr int kPageMenu = 138;
+    struct ContextMenuEntry {
+        int id;              // command; 0 a separator, -1 starts a submenu, -2 ends it
+        const char* text;
+    };
+    static QList<ContextMenuEntry> ContextMenuEntries(int menuId);
+    // Builds a menu with the commands' enabled state and texts as their
+    // update handlers give them; each action holds its command id.
+    void BuildContextMenu(QMenu& menu, int menuId);
+    // Shows the menu at the point and returns the action chosen (or none).
+    // Tests install their own and read the menu instead.
+    using ContextMenuRunner = std::function<QAction*(QMenu& menu, int menuId, QPoint screenPoint)>;
+    static ContextMenuRunner SetContextMenuRunner(ContextMenuRunner runner);
+
+    // Runs a command where the main menu's commands run; false when nobody
+    // handles it.
+    bool RouteCommand(int id);
+    // What the command's update handler says (enabled, checked, text); a
+    // command nobody handles is disabled.
+    CCmdUI QueryCommand(int id);
+
+    // The in-place editor while a text is being edited.
+    CMyEdit* GetInPlaceEditor() const;
+    // The logical band of a rubber band in progress.
+    QRect GetBandRect() const { return m_rectBand; }
 
     // The merge command's one-time hint was shown.
     bool m_bMergeHintShown = false;
@@ -140,6 +223,10 @@ public:
     CElement* m_pNewElement = nullptr;
     // The text element being edited in place.
     CElement* m_pEditElement = nullptr;
+    // New elements take the shadow colour, alpha and offsets last applied
+    // to all.
+    bool m_bShadowDefaults = false;
+    ShadowSettings m_shadowDefaults;
     // Logical start point and current point of a drag.
     QPoint m_ptDragStart;
     QPoint m_ptDragCurrent;
@@ -172,6 +259,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -185,21 +274,55 @@ private:
     // Scroll-bar ranges and steps for the page size, zoom and client size.
     void UpdateScrollBars();
     CMainFrame* GetMainFrame() const;
+    CChildFrame* GetChildFrame() const;
     // Draws one element on the page's logical transform, inside save() and
     // restore(), so nothing it changes reaches the next.
     void DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement);
     // The end of a tracker gesture: marks the publication modified when
-    // something changed, rebuilds the selection from the tracker and
-    // repaints.
+    // something changed, then ends the press.
     void EndTrackerGesture(bool changed);
+    // The end of a band: the elements inside it when one was drawn (to the
+    // device point), else the element under the press.
+    void EndRubberBand(bool drawn, QPoint end);
+    // The release of a drawing tool: the element is made and selected, and
+    // the pointer tool comes back.
+    void EndDrawGesture(Qt::KeyboardModifiers flags);
+    // Drops the element being drawn.
+    void DropNewElement();
+    // The last steps of a press: the selection follows the tracker, the
+    // properties pane shows the one selected element, all views repaint.
+    void EndPress();
+    // The click rule: the element under the logical point, backgrounds
+    // left out, is added to the tracker.
+    void SelectAtPoint(QPoint point);
+    // Adds every element of the current page lying wholly inside the
+    // logical band to the tracker.
+    void SelectInBand(const QRect& band);
+    // Adds an element to the tracker unless it is there already.
+    void AddToTracker(CElement* pElement);
     // The document's selection := the tracker's elements, the last added
     // first.
     void RebuildSelectionFromTracker();
     // Forgets a tracker gesture that the tracker itself has ended (the
     // selection was emptied during the drag).
     void SyncGesture();
+    void ClearTextStyleChecks();
+    // The rulers' markers follow the mouse; forget leaves the marker drawn.
+    void ShowRulerMarkers(QPoint point, bool forget);
+    // Status-bar panes 2 and 3 for the logical mouse position.
+    void UpdateStatusPosition(QPoint point);
+    void OpenInPlaceEditor(CElement* pElement);
+    // Ends an in-place edit in progress, keeping the text typed.
+    void EndInPlaceEdit();
+    // The tool commands' check marks follow a tool change.
+    void RequestCommandUpdate();
 
     Gesture m_gesture = Gesture::None;
+    // A rubber band: press and current point (device), the logical band.
+    QPoint m_ptBandStart;
+    QPoint m_ptBandEnd;
+    QRect m_rectBand;
+    QPointer<CMyEdit> m_pEditor;
 
     QPointer<CLumettoDoc> m_pDocument;
     QImage m_buffer;   // the off-screen bitmap, reused while its size fits

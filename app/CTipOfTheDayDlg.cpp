@@ -1,63 +1,143 @@
 #include "app/CTipOfTheDayDlg.h"
 
+#include "app/CLabel.h"
+#include "app/SplitString.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QLabel>
-#include <QRandomGenerator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <ctime>
 
 CTipOfTheDayDlg::CTipOfTheDayDlg(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tip of the Day"));
+    setObjectName(QStringLiteral("CTipOfTheDayDlg"));
 
-    m_lblTip = new QLabel(QStringLiteral("File tips.dat not found!"), this);
-    m_lblTip->setWordWrap(true);
-    m_lblTip->setAutoFillBackground(true);
-    QPalette pal = m_lblTip->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    m_lblTip->setPalette(pal);
-    m_lblTip->setMinimumSize(320, 120);
-    m_lblTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A white panel with the picture in its top-left corner and the tip
+    // beside it.
+    m_lblPanel = new CLabel(this);
+    m_lblPanel->setObjectName(QStringLiteral("1155"));
+    m_lblPanel->setTextFormat(Qt::PlainText);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("311"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblTip = new CLabel(NoTipsText(), this);
+    m_lblTip->setObjectName(QStringLiteral("1156"));
+    m_lblTip->setTextFormat(Qt::PlainText);
+    m_lblTip->setMinimumSize(300, 150);
+
+    auto* panel = new QGridLayout;
+    panel->setSpacing(0);
+    panel->addWidget(m_lblPanel, 0, 0, 1, 2);
+    auto* pictureBox = new QVBoxLayout;
+    pictureBox->setContentsMargins(10, 10, 10, 10);
+    pictureBox->addWidget(picture);
+    pictureBox->addStretch();
+    panel->addLayout(pictureBox, 0, 0);
+    auto* tipBox = new QVBoxLayout;
+    tipBox->setContentsMargins(0, 12, 12, 12);
+    tipBox->addWidget(m_lblTip);
+    panel->addLayout(tipBox, 0, 1);
+    panel->setColumnStretch(1, 1);
+    picture->raise();
+    m_lblTip->raise();
 
     m_chkShowTip = new QCheckBox(QStringLiteral("Show Tip at Startup"), this);
-    m_chkShowTip->setChecked(true);
+    m_chkShowTip->setObjectName(QStringLiteral("1123"));
     connect(m_chkShowTip, &QCheckBox::toggled, this, [this] { OnBnClickedShowTipAtStartup(); });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    m_btnPrevious = new QPushButton(QStringLiteral("&Previous Tip"), this);
+    m_btnPrevious->setObjectName(QStringLiteral("1151"));
+    connect(m_btnPrevious, &QPushButton::clicked, this, [this] { OnBnClickedPreviousTip(); });
+    m_btnNext = new QPushButton(QStringLiteral("&Next Tip"), this);
+    m_btnNext->setObjectName(QStringLiteral("1152"));
+    connect(m_btnNext, &QPushButton::clicked, this, [this] { OnBnClickedNextTip(); });
+    m_btnOk = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOk->setObjectName(QStringLiteral("1"));
+    m_btnOk->setDefault(true);
+    connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_lblTip, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_chkShowTip);
     bottom->addStretch();
-    bottom->addWidget(buttons);
+    bottom->addWidget(m_btnPrevious);
+    bottom->addWidget(m_btnNext);
+    bottom->addWidget(m_btnOk);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(panel, 1);
     layout->addLayout(bottom);
 
+    OnInitDialog();
+}
+
+void CTipOfTheDayDlg::OnInitDialog()
+{
     m_nIndex = 0;
+    m_lblPanel->SetBkColor(qRgb(255, 255, 255));
+    m_lblPanel->SetText(QStringLiteral(" "));
+    m_lblTip->SetBkColor(qRgb(255, 255, 255));
+    m_chkShowTip->setChecked(true);
     m_bShowTip = 1;
     LoadTips();
     if (m_nCount > 0) {
-        m_nIndex = int(QRandomGenerator::global()->bounded(quint32(m_nCount)));
-        m_lblTip->setText(m_tips.at(m_nIndex));
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        m_nIndex = std::rand() % m_nCount;
+        ShowTip();
     }
 }
 
 void CTipOfTheDayDlg::LoadTips()
 {
-    m_tips.clear();
-    m_nCount = 0;
     QFile file(ProgramFolder::Resolve(QStringLiteral("tips.dat")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        AfxMessageBox(OpenFailedText(), MB_OK);
         return;
-    const QString text = CodePage::ToUnicode(file.readAll());
-    m_tips = text.split(QStringLiteral("::"), Qt::KeepEmptyParts);
+    }
+    QByteArray bytes = file.readAll();
+    // The text ends at a zero byte, as it always has.
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    m_tips = SplitString(CodePage::ToUnicode(bytes), QStringLiteral("::"), -1);
     m_nCount = int(m_tips.size());
+}
+
+void CTipOfTheDayDlg::ShowTip()
+{
+    if (m_nIndex >= 0 && m_nIndex < m_nCount)
+        m_lblTip->SetText(m_tips.at(m_nIndex));
+}
+
+void CTipOfTheDayDlg::OnBnClickedNextTip()
+{
+    if (m_nCount <= 0)
+        return;
+    ++m_nIndex;
+    if (m_nIndex >= m_nCount)
+        m_nIndex = 0;
+    ShowTip();
+}
+
+void CTipOfTheDayDlg::OnBnClickedPreviousTip()
+{
+    if (m_nCount <= 0)
+        return;
+    --m_nIndex;
+    if (m_nIndex < 0)
+        m_nIndex = m_nCount - 1;
+    ShowTip();
 }
 
 void CTipOfTheDayDlg::OnBnClickedShowTipAtStartup()

@@ -208,6 +208,8 @@ void ShellOpen(const QString& target)
         ShellResponder()(target);
         return;
     }
-    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    // A path opens as a file; anything else ("https://...", "mailto:...",
+    // "www...") as the address it is.
+    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
     QDesktopServices::openUrl(url);
 }

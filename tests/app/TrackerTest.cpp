@@ -398,7 +398,7 @@ TEST_F(TrackerTest, WithADrawingToolAPressOnTheSelectionDoesNotDrag)
     Box* box = AddSelected(r);
     const QPoint from = Centre(DeviceRect(box));
     Press(from);
-    EXPECT_EQ(view->GetGesture(), CLumettoView::Gesture::None);
+    EXPECT_NE(view->GetGesture(), CLumettoView::Gesture::Tracker);
     MoveMouse(from, from + QPoint(30, 30));
     Release(from + QPoint(30, 30));
     EXPECT_EQ(box->m_rect, r);
