@@ -5,6 +5,21 @@
 
 #include <QPainter>
 
+namespace {
+
+// The page in the label cell: the cell shift plus the page corner (50, 50),
+// as wide and high as the element's rectangle.
+QRectF PageInCell(const CElement& e, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                  float fColGap, int nCellW, int nCellH)
+{
+    const QPoint offset = CElement::CellOffset(nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH);
+    const ElementRect& r = e.m_rect;
+    return QRectF(double(float(qint64(offset.x()) + 50)), double(float(qint64(offset.y()) + 50)),
+                  double(float(qint64(r.right) - r.left)), double(float(qint64(r.bottom) - r.top)));
+}
+
+} // namespace
+
 // --- CBkgImage ---
 
 PM_IMPLEMENT_SERIAL(CBkgImage, 0)
@@ -12,7 +27,7 @@ PM_IMPLEMENT_SERIAL(CBkgImage, 0)
 CBkgImage::CBkgImage() = default;
 
 CBkgImage::CBkgImage(const QImage& bitmap, int nWidth, int nHeight)
-    : m_pImage(bitmap.convertToFormat(QImage::Format_ARGB32))
+    : m_pImage(PictureRecord::FitToRecord(bitmap))
 {
     m_nKind = kindBkgImage;
     m_rect = ElementRect(0, 0, nWidth, nHeight);
@@ -44,6 +59,20 @@ void CBkgImage::Draw(QPainter& g)
     DrawOnPage(g);
 }
 
+void CBkgImage::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                       float fColGap, int nCellW, int nCellH)
+{
+    if (!g.isActive() || m_pImage.isNull())
+        return;
+    // Stretched pictures are interpolated as the graphics library does by
+    // default; the smoothing of lines and edges stays as the caller set it.
+    const bool smooth = g.testRenderHint(QPainter::SmoothPixmapTransform);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    DrawPicturePixels(g, PageInCell(*this, nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH),
+                      m_pImage);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 // --- CBkColor ---
 
 PM_IMPLEMENT_SERIAL(CBkColor, 0)
@@ -69,4 +98,13 @@ CElement* CBkColor::Clone() const
 void CBkColor::Draw(QPainter& g)
 {
     DrawOnPage(g);
+}
+
+void CBkColor::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                      float fColGap, int nCellW, int nCellH)
+{
+    if (!g.isActive())
+        return;
+    g.fillRect(PageInCell(*this, nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH),
+               QColor::fromRgba(m_clrFill));
 }

@@ -11,13 +11,19 @@ class CBkgImage : public CElement {
     PM_DECLARE_SERIAL(CBkgImage)
 public:
     CBkgImage();
-    // Takes the picture; the page size in hundredths of an inch.
+    // Takes the picture (as 32-bit ARGB, scaled down when larger than a
+    // record can hold); the page size in hundredths of an inch.
     CBkgImage(const QImage& bitmap, int nWidth, int nHeight);
     ~CBkgImage() override;
 
     void Serialize(CArchive& ar) override;
+    // The copy shares the pixels copy-on-write.
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    // Stretches the picture over the page in the label cell: no turn,
+    // shadow, outline or smoothing change.
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
 
     QImage m_pImage;
 };
@@ -32,4 +38,8 @@ public:
 
     CElement* Clone() const override;
     void Draw(QPainter& g) override;
+    // Fills the page in the label cell with the colour as stored (the
+    // opacity is not applied).
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
 };

@@ -1,11 +1,127 @@
 #include "elements/CQdImage.h"
 
+#include "elements/FillStyle.h"
 #include "elements/PictureRecord.h"
+#include "elements/ShapePipeline.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
 #include <limits>
+#include <list>
 
 PM_IMPLEMENT_SERIAL(CQdImage, 0)
+
+namespace {
+
+// Premultiplied copies of the pictures drawn lately, newest first, keyed by
+// the pixels' cache key (which changes whenever the pixels are written to).
+// Bounded by the bytes it holds; the oldest go first.
+class PremultipliedCache {
+public:
+    static constexpr qint64 kBudget = qint64(192) << 20;
+
+    QImage Get(const QImage& argb)
+    {
+        const qint64 key = argb.cacheKey();
+        {
+            QMutexLocker lock(&m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->key == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, it);
+                    return m_entries.front().pixels;
+                }
+            }
+        }
+        const QImage pixels = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const qint64 bytes = pixels.sizeInBytes();
+        if (pixels.isNull() || bytes > kBudget / 2)
+            return pixels;
+        QMutexLocker lock(&m_mutex);
+        m_entries.push_front(Entry{key, pixels, bytes});
+        m_bytes += bytes;
+        while (m_bytes > kBudget && !m_entries.empty()) {
+            m_bytes -= m_entries.back().bytes;
+            m_entries.pop_back();
+        }
+        return pixels;
+    }
+
+private:
+    struct Entry {
+        qint64 key;
+        QImage pixels;
+        qint64 bytes;
+    };
+    QMutex m_mutex;
+    std::list<Entry> m_entries;
+    qint64 m_bytes = 0;
+};
+
+PremultipliedCache& DrawingCache()
+{
+    static PremultipliedCache cache;
+    return cache;
+}
+
+// The wait cursor while pixels are imported, when there is a screen to show
+// it on.
+class WaitCursor {
+public:
+    WaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+int ClampToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Runs op on every pixel of the picture's top-left w x h, as ARGB. The
+// picture is written through scanLine(), which detaches it from copies that
+// share its pixels.
+template <class Op>
+void ForEachPixel(QImage& image, int w, int h, Op op)
+{
+    if (image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    w = std::min(w, image.width());
+    h = std::min(h, image.height());
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = op(line[x]);
+    }
+}
+
+QRgb WithAlpha(QRgb c, int alpha)
+{
+    return (c & 0x00FFFFFFu) | (quint32(alpha) << 24);
+}
+
+} // namespace
 
 QImage SharedArgbPixels(const QImage& image)
 {
@@ -14,6 +130,22 @@ QImage SharedArgbPixels(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+void DrawPicturePixels(QPainter& g, const QRectF& target, const QImage& image)
+{
+    if (image.isNull() || !g.isActive())
+        return;
+    const QRectF source(0, 0, image.width(), image.height());
+    const QPaintEngine* engine = g.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && image.format() == QImage::Format_ARGB32) {
+        g.drawImage(target, DrawingCache().Get(image), source);
+        return;
+    }
+    // Other devices (PDF, printers) take the pixels as they are.
+    g.drawImage(target, image, source);
+}
+
+// --- CQdImage --------------------------------------------------------------------
+
 CQdImage::CQdImage() = default;
 
 CQdImage::CQdImage(QPoint p1, QPoint, const QImage& bitmap, int nMaxWidth, int nMaxHeight, int bKeyColor)
@@ -21,17 +153,23 @@ CQdImage::CQdImage(QPoint p1, QPoint, const QImage& bitmap, int nMaxWidth, int n
     m_nKind = kindPicture;
     qint64 w = bitmap.width();
     qint64 h = bitmap.height();
-    if (bKeyColor)
+    if (bKeyColor) {
         ImportBitmap(bitmap, kKeyColor);
-    else
-        m_pImage = bitmap.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        // The element takes the picture as it is; its pixel size comes with
+        // it, so the pixel operations cover the whole picture.
+        m_pImage = SharedArgbPixels(bitmap);
+        m_nWidth = m_pImage.width();
+        m_nHeight = m_pImage.height();
+    }
 
-    // Shrink by a fifth at a time until it fits; stop once nothing is left.
+    // Shrink by a fifth at a time until it fits; stop once nothing is left,
+    // so that maxima of 10 or less cannot loop for ever.
     while ((w > qint64(nMaxWidth) - 10 || h > qint64(nMaxHeight) - 10) && (w > 0 || h > 0)) {
         w = qint64(double(w) * 0.8);
         h = qint64(double(h) * 0.8);
     }
-    m_rect = ElementRect::FromPoints(p1, QPoint(int(p1.x() + w), int(p1.y() + h)));
+    m_rect = ElementRect::FromPoints(p1, QPoint(ClampToInt(qint64(p1.x()) + w), ClampToInt(qint64(p1.y()) + h)));
     m_nLineWidth = 0;
     m_nDashStyle = 0;
     m_nAngle = 0;
@@ -42,18 +180,21 @@ CQdImage::~CQdImage() = default;
 
 void CQdImage::ImportBitmap(const QImage& source, quint32 keyColor)
 {
+    WaitCursor wait;
     m_bTransparent = 0;
-    m_nWidth = source.width();
-    m_nHeight = source.height();
-    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
-    m_pImage = QImage(m_nWidth, m_nHeight, QImage::Format_ARGB32);
-    if (src.isNull() || m_pImage.isNull()) {
-        m_pImage = QImage();
+    const QImage src = PictureRecord::FitToRecord(source);
+    m_nWidth = src.width();
+    m_nHeight = src.height();
+    m_pImage = src.isNull() ? QImage() : QImage(m_nWidth, m_nHeight, QImage::Format_ARGB32);
+    if (m_pImage.isNull()) {
+        // Nothing to import, or no memory for the pixels: an empty picture.
+        m_nWidth = 0;
+        m_nHeight = 0;
         return;
     }
-    const int keyR = keyColor & 0xFF;
-    const int keyG = (keyColor >> 8) & 0xFF;
-    const int keyB = (keyColor >> 16) & 0xFF;
+    const int keyR = int(keyColor & 0xFF);
+    const int keyG = int((keyColor >> 8) & 0xFF);
+    const int keyB = int((keyColor >> 16) & 0xFF);
     for (int y = 0; y < m_nHeight; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(m_pImage.scanLine(y));
@@ -111,4 +252,137 @@ CQdImage* CQdImage::DeepClone() const
 void CQdImage::Draw(QPainter& g)
 {
     DrawOnPage(g);
+}
+
+void CQdImage::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                      float fColGap, int nCellW, int nCellH)
+{
+    // The element's own changes come first, whatever the painter.
+    ::ApplyOpacity(*this);
+    m_nFillPattern = kFillStyleSolid;
+    if (!g.isActive())
+        return;
+
+    // Pictures are always drawn smoothed, whatever the options say.
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+
+    const PlacedRect r = PlaceInCell(*this, CellPlacement{nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH});
+    const QRectF rect = r.ToRectF();
+
+    g.save();
+    TurnAboutCentre(g, r, double(m_nAngle));
+
+    // The shadow: the whole rectangle, moved by the offsets before the turn.
+    if (m_bNoFill == 0 && m_bShadow != 0)
+        g.fillRect(rect.translated(float(m_nShadowDX), float(m_nShadowDY)),
+                   QBrush(QColor::fromRgba(ShadowArgb(*this))));
+
+    // The frame, one unit wider than the line width; the pixels cover its
+    // inner half.
+    if (m_nLineWidth > 0) {
+        g.setPen(ElementPen(m_clrLine, ClampToInt(qint64(m_nLineWidth) + 1), m_nDashStyle));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(rect);
+    }
+
+    // The pixels, their own alpha giving transparency and opacity.
+    DrawPicturePixels(g, rect, m_pImage);
+
+    g.restore();
+    // The smoothing stays on, as after any shape.
+    g.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void CQdImage::EditBackup(int nMode)
+{
+    if (nMode == -1)
+        return;
+    if (nMode == 1) {
+        QImage backup = m_nWidth > 0 && m_nHeight > 0
+            ? QImage(m_nWidth, m_nHeight, QImage::Format_ARGB32) : QImage();
+        if (!backup.isNull()) {
+            backup.fill(Qt::transparent);
+            CopyPixels(backup, m_pImage);
+        }
+        m_pBackup = backup;
+        m_bBackup = 1;
+        return;
+    }
+    if (!m_bBackup)
+        return;
+    if (!m_pBackup.isNull()) {
+        if (m_pImage.size() == m_pBackup.size() && m_pBackup.size() == QSize(m_nWidth, m_nHeight)) {
+            CopyPixels(m_pImage, m_pBackup);
+        } else {
+            // The picture changed its size since the copy was taken: the
+            // copy comes back whole.
+            m_pImage = m_pBackup;
+            m_nWidth = m_pImage.width();
+            m_nHeight = m_pImage.height();
+        }
+    }
+    m_pBackup = QImage();
+    m_bBackup = 0;
+}
+
+void CQdImage::CopyPixels(QImage& dst, const QImage& src) const
+{
+    if (dst.isNull() || src.isNull())
+        return;
+    if (dst.format() != QImage::Format_ARGB32)
+        dst = dst.convertToFormat(QImage::Format_ARGB32);
+    const QImage in = SharedArgbPixels(src);
+    const int w = std::min({m_nWidth, dst.width(), in.width()});
+    const int h = std::min({m_nHeight, dst.height(), in.height()});
+    if (w <= 0 || h <= 0)
+        return;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(in.constScanLine(y)), w,
+                    reinterpret_cast<QRgb*>(dst.scanLine(y)));
+}
+
+void CQdImage::ResetAlpha()
+{
+    if (m_nOpacity == 255)
+        return;
+    ForEachPixel(m_pImage, m_nWidth, m_nHeight,
+                 [](QRgb c) { return qAlpha(c) != 0 ? WithAlpha(c, 255) : c; });
+}
+
+void CQdImage::RestoreTransparency()
+{
+    ForEachPixel(m_pImage, m_nWidth, m_nHeight, [](QRgb c) {
+        return qBlue(c) == 123 && qGreen(c) == 0 && qRed(c) == 0 ? WithAlpha(c, 0) : c;
+    });
+}
+
+void CQdImage::ApplyOpacity()
+{
+    const int opacity = m_nOpacity;
+    ForEachPixel(m_pImage, m_nWidth, m_nHeight,
+                 [opacity](QRgb c) { return qAlpha(c) != 0 ? WithAlpha(c, opacity) : c; });
+}
+
+void CQdImage::TurnQuarter(bool bClockwise)
+{
+    if (!m_pImage.isNull()) {
+        QTransform turn;
+        turn.rotate(bClockwise ? 90 : 270);
+        const QImage turned = SharedArgbPixels(m_pImage).transformed(turn);
+        if (turned.isNull())
+            return;   // no memory: the picture stays as it was
+        m_pImage = SharedArgbPixels(turned);
+    }
+    std::swap(m_nWidth, m_nHeight);
+
+    // The rectangle turns about its centre: width and height exchange. The
+    // half of an odd difference is cut toward zero both ways, so a turn and
+    // a turn back give the same rectangle.
+    const qint64 w = qint64(m_rect.right) - m_rect.left;
+    const qint64 h = qint64(m_rect.bottom) - m_rect.top;
+    const qint64 shift = (w - h) / 2;
+    const qint64 left = qint64(m_rect.left) + shift;
+    const qint64 top = qint64(m_rect.top) - shift;
+    m_rect = ElementRect(ClampToInt(left), ClampToInt(top), ClampToInt(left + h), ClampToInt(top + w));
 }

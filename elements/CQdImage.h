@@ -1,6 +1,9 @@
 #pragma once
 // A picture placed on a page. It owns a 32-bit ARGB picture (not
-// premultiplied) and stores its pixels after the common record.
+// premultiplied), makes one colour of an inserted picture transparent,
+// draws with opacity, rotation, a drop shadow and an outline, keeps an edit
+// backup while an effect dialog previews, and stores its pixels after the
+// common record.
 
 #include "elements/CElement.h"
 
@@ -11,12 +14,21 @@
 // either is written to, when the writer gets its own (copy-on-write).
 QImage SharedArgbPixels(const QImage& image);
 
+// Draws the picture stretched into the target rectangle, smoothly
+// interpolated. On raster devices the premultiplied form of the pixels is
+// kept in a bounded cache between drawings, as the raster engine blends
+// premultiplied pixels several times faster.
+void DrawPicturePixels(QPainter& g, const QRectF& target, const QImage& image);
+
 class CQdImage : public CElement {
     PM_DECLARE_SERIAL(CQdImage)
 public:
     // Pixels of this colour (RGB value) become transparent when a picture
     // is inserted.
-    static constexpr quint32 kKeyColor = 0x00FFFEFD;   // RGB(253, 254, 255)
+    static constexpr quint32 kKeyColor = 0x00FFFEFD;          // RGB(253, 254, 255)
+    // The colour transparent pixels take while the edge effects cut the
+    // picture (RGB value); RestoreTransparency makes it transparent again.
+    static constexpr quint32 kEdgeBackground = 0x007B0000;    // RGB(0, 0, 123)
 
     CQdImage();
     // A new picture at p1 (p2 is not used) from the source picture, made to
@@ -30,13 +42,46 @@ public:
     // Clone and DeepClone (the copy an undo snapshot takes before the
     // pixels change) share the pixels copy-on-write: writing to the picture
     // of either element detaches it, so neither can change the other.
+    // Neither copies the backup or the transparency flag.
     CElement* Clone() const override;
     CQdImage* DeepClone() const;
     void Draw(QPainter& g) override;
+    // Draws the picture in the label cell: opacity into the line and fill
+    // colours, always smoothed, turned about its centre, the shadow
+    // rectangle, the frame (line width + 1 wide, when the line width is
+    // above 0) and the pixels stretched over the rectangle. Sets the fill
+    // style to 1.
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                float fColGap, int nCellW, int nCellH) override;
 
     // Copies the source into a new picture of the element; pixels of the key
-    // colour become transparent white.
+    // colour (RGB value) become transparent white. Sets the transparency
+    // flag when the source has pixels with alpha 0. A source larger than a
+    // record can hold is first scaled down to fit.
     void ImportBitmap(const QImage& source, quint32 keyColor);
+
+    // The edit backup of the effect dialogs: -1 nothing; 1 keeps a copy of
+    // the picture; any other value puts the copy back and drops it (nothing
+    // when there is none).
+    void EditBackup(int nMode);
+
+    // Pixel operations over the pixel size (m_nWidth x m_nHeight).
+    // Copies that rectangle of src into dst; a larger src is cropped, and
+    // only what both pictures hold is copied.
+    void CopyPixels(QImage& dst, const QImage& src) const;
+    // When the opacity is below 255, pixels that are not fully transparent
+    // become opaque.
+    void ResetAlpha();
+    // Pixels of the edge background colour become transparent.
+    void RestoreTransparency();
+    // Pixels that are not fully transparent take the element's opacity.
+    void ApplyOpacity();
+
+    // Turns the picture a quarter turn (clockwise, or counter-clockwise),
+    // exchanging the pixel width and height, and turns the rectangle with it
+    // about its centre so that the picture is not drawn squashed. Turning
+    // back gives the same rectangle again.
+    void TurnQuarter(bool bClockwise);
 
     int m_nWidth = 0;
     int m_nHeight = 0;

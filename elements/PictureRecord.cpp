@@ -4,7 +4,32 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 namespace PictureRecord {
+
+bool FitsRecord(QSize size)
+{
+    const qint64 w = size.width();
+    const qint64 h = size.height();
+    return w >= 0 && h >= 0 && w <= qint64(kMaxSide) && h <= qint64(kMaxSide) && w * h <= kMaxPixels;
+}
+
+QImage FitToRecord(const QImage& image)
+{
+    const QImage argb = image.isNull() || image.format() == QImage::Format_ARGB32
+        ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull() || FitsRecord(argb.size()))
+        return argb;
+    const double w = argb.width();
+    const double h = argb.height();
+    const double scale = std::min({double(kMaxSide) / w, double(kMaxSide) / h,
+                                   std::sqrt(double(kMaxPixels) / (w * h))});
+    const QSize size(std::max(1, int(std::floor(w * scale))), std::max(1, int(std::floor(h * scale))));
+    const QImage scaled = argb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.isNull() ? QImage() : scaled.convertToFormat(QImage::Format_ARGB32);
+}
 
 void Write(CArchive& ar, const QImage& image)
 {
