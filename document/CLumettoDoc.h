@@ -11,6 +11,7 @@
 #include "platform/Commands.h"
 #include "platform/Document.h"
 
+#include <QImage>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -141,6 +142,37 @@ public:
     // the saved file the document's file.
     bool DoSave(const QString& path, bool replace = true) override;
 
+    // Templates (Templates.cpp). bPreview false: writes this publication to
+    // templatePath as a template, without its background pictures and data
+    // source (the user is told when it has one), through a temporary file;
+    // the publication, its modified flag included, stays exactly as it was;
+    // a failed save is reported and keeps the earlier file; returns a null
+    // picture. bPreview true, on a freshly made document: reads the template
+    // (none for an empty path) and returns its page 1 drawn over the
+    // background picture (none for an empty path, or one that cannot be
+    // loaded), one pixel per hundredth of an inch; a template that cannot be
+    // opened or read raises CArchiveException with the message to show
+    // (CFileRefusedException when the user has been told already).
+    virtual QImage SaveOrPreviewTemplate(const QString& templatePath, const QString& backgroundPath,
+                                         bool bPreview);
+    static const QString kTemplateDataSourceMessage;
+    // The writing half: false when the template could not be saved.
+    bool SaveAsTemplate(const QString& path);
+    // Reads a template into this freshly made document; false with the
+    // message to show (empty when the user has been told already).
+    bool ReadTemplate(const QString& path, QString* error);
+    // The preview of a template through a temporary document, as the
+    // new-publication dialog shows it: the picture and the template's page
+    // size (850 x 1100 without a template). A template that cannot be opened
+    // or read is reported, and the preview passed in is left as it was.
+    struct TemplatePreview {
+        QImage picture;
+        int nWidth = 850;
+        int nHeight = 1100;
+    };
+    static bool MakeTemplatePreview(const QString& templatePath, const QString& backgroundPath,
+                                    TemplatePreview& preview);
+
     // Insert tools, message tips and command states (InsertTools.cpp).
     // The tool commands: id, the tool (element kind) each one chooses, and
     // its prompt (status text, then the tool tip after "\n"; empty for the
@@ -229,6 +261,31 @@ public:
     // result; false when cancelled.
     bool RunPublicationSizeDialog(QWidget* parent = nullptr);
 
+    // Pages (Pages.cpp). A publication has 1 to kMaxPageCount pages; a
+    // booklet (category 5, "Catalogs/Booklets") gains four at a time.
+    static constexpr int kMaxPageCount = 40;
+    static constexpr int kCategoryBooklet = 5;
+    // The status-bar prompt of Insert Page.
+    static const QString kInsertPagePrompt;
+    // Pages one insertion adds: 4 for a booklet, else 1.
+    int PagesPerInsertion() const;
+    // Insert Page: refused past 40 pages, else runs "Insert New Page" and
+    // inserts what it asks for.
+    void OnInsertNewPage();
+    // Delete Current Page: refused with one page; a booklet first shows
+    // TIP101; the user confirms.
+    void OnDeleteCurrentPage();
+    // The insertion itself: PagesPerInsertion() pages before (1164) or after
+    // (1165) the current page or at the end (1128); the new current page
+    // gets a white background (nSourcePage 0) or a copy of every element of
+    // page nSourcePage (counted before the insertion). Elements of the pages
+    // that move, in the undo and redo snapshots too, move with them.
+    void InsertPages(int nPosition, int nSourcePage);
+    // The deletion itself: the current page's elements go, later pages move
+    // down, both undo stacks are emptied; the current page stays within the
+    // pages left.
+    void DeleteCurrentPage();
+
     QList<QStringList> m_ppRecords;
     int m_nRecordCount = -1;
     int m_nFieldCount = 0;
@@ -258,4 +315,12 @@ private:
     void SetShapeTool(quint16 tool);
     void InsertPictureFromDialog();
     void CheckTool(CCmdUI* pCmdUI, quint16 tool) const;
+    // Pages (Pages.cpp).
+    void RegisterPageCommands();
+    // Ends a drag or an in-place edit in the design view before the pages
+    // change.
+    void EndViewEditing();
+    // Shows the page after an insertion or deletion: empty selection,
+    // modified, every view updated.
+    void ShowPageAfterChange(int page);
 };
