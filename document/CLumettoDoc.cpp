@@ -33,6 +33,7 @@ CLumettoDoc::CLumettoDoc(QObject* parent)
 
     RegisterCommands();
     RegisterInsertToolCommands();
+    RegisterPageCommands();
 }
 
 CLumettoDoc::~CLumettoDoc()
