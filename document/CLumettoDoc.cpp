@@ -236,6 +236,7 @@ void CLumettoDoc::OnSelectBackgroundImage()
     request.open = true;
     request.filter = kBackgroundFilter;
     request.initialPath = pApp ? pApp->m_strBackgroundFolder : QString();
+    request.preview = true;
     const FileDialogResult result = RunFileDialog(request, GetView());
     if (!result.accepted || result.path.isEmpty())
         return;

@@ -133,7 +133,14 @@ public:
     // The name the Save dialog proposes: the path, else (when replacing) the
     // title, or "Untitled" for a title holding one of "#%;/\".
     QString ProposedSaveName(bool replace) const;
+    // File New (NewPublication.cpp): the new-publication dialog sets the
+    // publication up; cancelled, it keeps the defaults of a new document.
+    // Then the pointer tool and the tip of the day.
     bool OnNewDocument() override;
+    // Runs the new-publication dialog and applies its answers to this
+    // freshly reset document: template content, size, category, background
+    // picture, display unit and zoom.
+    void NewFromWizard();
     bool OnOpenDocument(const QString& path) override;
     // Saves through a temporary file: a failed save keeps the earlier file
     // and is reported.

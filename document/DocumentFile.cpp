@@ -404,19 +404,6 @@ void CLumettoDoc::ReconnectDataSource()
 
 // --- entry points of the document manager --------------------------------------------
 
-bool CLumettoDoc::OnNewDocument()
-{
-    if (!Document::OnNewDocument())
-        return false;
-    // A new publication has the defaults of a new document until the
-    // new-publication dialog sets its size, category and template.
-    SetInitialZoom();
-    m_nTool = kindPointer;
-    UpdateAllViews();
-    ShowTipOfTheDay();
-    return true;
-}
-
 bool CLumettoDoc::ReadFromBytes(const QByteArray& data, QString* error)
 {
     try {

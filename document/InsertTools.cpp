@@ -243,6 +243,7 @@ void CLumettoDoc::InsertPictureFromDialog()
     request.initialPath = pApp ? pApp->m_strPictureFolder : QString();
     request.mustExist = true;
     request.overwritePrompt = true;
+    request.preview = true;
     CLumettoView* pView = GetView();
     const FileDialogResult result = RunFileDialog(request, pView ? pView->window() : nullptr);
     if (!result.accepted || result.path.isEmpty())

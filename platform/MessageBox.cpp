@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <memory>
 
 namespace {
 MessageBoxResponder& BoxResponder()
@@ -30,6 +31,9 @@ ShellOpenResponder& ShellResponder()
     static ShellOpenResponder r;
     return r;
 }
+// A plain pointer: constant-initialised, so it is in place before any
+// start-up code of the library sets it.
+PreviewFileDialogFactory g_previewFactory = nullptr;
 
 struct ButtonDef {
     QMessageBox::StandardButton button;
@@ -154,12 +158,26 @@ QStringList FilterToNameFilters(const QString& filter)
     return out;
 }
 
+PreviewFileDialogFactory SetPreviewFileDialogFactory(PreviewFileDialogFactory factory)
+{
+    const PreviewFileDialogFactory old = g_previewFactory;
+    g_previewFactory = factory;
+    return old;
+}
+
 FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
     if (FileResponder())
         return FileResponder()(request);
 
-    QFileDialog dialog(parent, request.title);
+    std::unique_ptr<QFileDialog> made;
+    if (request.preview && g_previewFactory)
+        made.reset(g_previewFactory(parent));
+    if (!made)
+        made = std::make_unique<QFileDialog>(parent);
+    QFileDialog& dialog = *made;
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.overwritePrompt)
@@ -185,7 +203,7 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* parent
         }
     }
     FileDialogResult result;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
     result.accepted = true;
     result.path = dialog.selectedFiles().first();

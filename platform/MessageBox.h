@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Button sets, icons and default-button flags, as the program's texts give them.
@@ -58,6 +59,9 @@ struct FileDialogRequest {
     int filterIndex = 1;
     bool mustExist = true;
     bool overwritePrompt = false;
+    // Open dialogs for pictures: show a preview of the selected picture
+    // below the file list (when a preview dialog has been made known).
+    bool preview = false;
 };
 struct FileDialogResult {
     bool accepted = false;
@@ -67,6 +71,17 @@ struct FileDialogResult {
 FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* parent = nullptr);
 using FileDialogResponder = std::function<FileDialogResult(const FileDialogRequest&)>;
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
+
+// Without a file-dialog responder, the dialog runs through RunModalDialog, so
+// a dialog responder can drive the real dialog.
+//
+// The dialog with a picture preview lives above this layer: it makes itself
+// known here when the program's library is loaded. The factory makes an
+// empty, non-native file dialog with the given parent; RunFileDialog sets
+// it up from the request as it does a plain one. Without a factory, preview
+// requests get a plain dialog. Returns the factory before.
+using PreviewFileDialogFactory = QFileDialog* (*)(QWidget* parent);
+PreviewFileDialogFactory SetPreviewFileDialogFactory(PreviewFileDialogFactory factory);
 
 // Converts a filter of the "Name|pattern|Name|pattern||" form into the list
 // of name filters a Qt file dialog takes.
