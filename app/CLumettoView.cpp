@@ -84,6 +84,7 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
 
     LoadGridSettings();
     RegisterCommands();
+    RegisterEditCommands();
 
     if (doc) {
         doc->AddView(this);

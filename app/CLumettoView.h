@@ -26,6 +26,7 @@ class CMainFrame;
 class CMyEdit;
 class QAction;
 class QMenu;
+struct ImageEffectParams;
 
 // Display unit of the status bar and the print options: 0 inches, 1
 // centimetres. Each new publication takes it from "Unit_in0_cm1"; Options
@@ -119,6 +120,81 @@ public:
     void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
     void OnViewGrid();
     void OnUpdateViewGrid(CCmdUI* pCmdUI);
+
+    // Editing commands on the selection and the publication
+    // (ViewCommands.cpp, clipboard in ViewClipboard.cpp).
+    void OnEditUndo();
+    void OnEditRedo();
+    // Deletes the selected elements that are not locked (one undo step).
+    void OnEditDelete();
+    void OnEditClearSelection();
+    // Shows the one selected element in the properties bar.
+    void OnEditProperties();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // Paste is always enabled.
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnEditDuplicateSelection();
+    // Every element of the current page but the backgrounds.
+    void OnEditSelectAll();
+    // Stacking order: the selection's head element (the one selected last).
+    void OnToolsMoveToFront();
+    void OnToolsMoveToBack();
+    void OnToolsMoveOneStepFront();
+    void OnToolsMoveOneStepBack();
+    void OnToolsGroupAlignLeft();
+    void OnToolsGroupAlignRight();
+    void OnToolsGroupAlignCenter();
+    void OnToolsGroupAlignTop();
+    void OnToolsGroupAlignBottom();
+    void OnToolsGroupAlignMiddle();
+    void OnToolsMakeSameWidth();
+    void OnToolsMakeSameHeight();
+    void OnToolsMakeSameWidthHeight();
+    // The selected elements take the size of the one selected first: mode 1
+    // its width, 2 its height, 3 both.
+    void MakeSameSize(int mode);
+    void OnToolsLock();
+    void OnToolsUnlock();
+    void OnToolsLockAll();
+    void OnToolsUnlockAll();
+    // 45 degrees, angles kept within -360 to 360.
+    void OnToolsRotateClockwise();
+    void OnToolsRotateAntiClockwise();
+    void OnCenterHorizontally();
+    void OnCenterVertically();
+    void OnCenterBoth();
+    void OnEditChangePublicationSize();
+    void OnToolsOptions();
+    // Each selected plain text toggles its own style.
+    void OnToolsTextFontBold();
+    void OnToolsTextFontItalics();
+    void OnToolsTextFontUnderlined();
+    void OnUpdateToolsTextFontBold(CCmdUI* pCmdUI);
+    void OnUpdateToolsTextFontItalics(CCmdUI* pCmdUI);
+    void OnUpdateToolsTextFontUnderlined(CCmdUI* pCmdUI);
+    // Joins the selected database texts into the one selected first.
+    void OnToolsMergeSelectedDbTexts();
+    // A selected element is a plain text (not a database text).
+    bool SelectionHasText() const;
+    // The box an editing command shows when one of its steps fails; what
+    // was done before the failure stays done.
+    static const QString kUnexpectedErrorText;
+    static void ShowUnexpectedError();
+    // The one-time hint of Merge Selected DB-Texts.
+    static const QString kMergeHintText;
+
+    // The view messages of ViewMessages.h; each answers 0.
+    qintptr HandleViewMessage(unsigned msg, quintptr wParam, qintptr lParam);
+    qintptr OnApplyProperties(quintptr wParam, qintptr lParam);
+    qintptr OnApplyShadowAll(quintptr wParam, qintptr lParam);
+    qintptr OnApplyImageEffect(quintptr wParam, qintptr lParam);
+    qintptr OnImageBackup(quintptr wParam, qintptr lParam);
+
+    // After a page was inserted: the page tabs show the current page, with
+    // the new-page mark.
+    void SyncPageTabs();
 
     // A gesture of the left button, from its press to its release (or to
     // Escape, the right button or a lost focus).
@@ -269,6 +345,31 @@ protected:
 
 private:
     void RegisterCommands();
+    // The editing commands and their update handlers (ViewCommands.cpp).
+    void RegisterEditCommands();
+    // Every pane of the publication window repaints.
+    void Repaint();
+    // The properties pane shows the selection's only element, if there is
+    // exactly one.
+    void RefreshPane();
+    // The selection, head first, each element once.
+    QList<CElement*> DistinctSelection() const;
+    // The body of the six alignment commands (ID_ALIGN_LEFT to
+    // ID_ALIGN_MIDDLE).
+    void GroupAlign(int id);
+    // The body of the three centring commands.
+    void CenterSelection(bool bHorizontal, bool bVertical);
+    void SetLocked(bool bLocked, bool bAll);
+    void RotateSelection(int degrees);
+    // 1 bold, 2 italics, 3 underlined.
+    void ToggleTextStyle(int style);
+    // Copy: false when the selection could not be put on the clipboard
+    // (the user has been told).
+    bool CopySelection();
+    // The three parts of Paste: the private format, plain text, a picture.
+    void PasteElements(const QByteArray& data);
+    void PasteText(const QString& text);
+    void PasteImage(const QImage& image);
     // The body of every zoom command.
     void ApplyZoom(float zoom);
     // Scroll-bar ranges and steps for the page size, zoom and client size.

@@ -1059,12 +1059,10 @@ void CLumettoView::UpdateStatusPosition(QPoint point)
 
 void CLumettoView::ShowProperties(CElement* pElement, bool bShowBar)
 {
-    CLumettoDoc* doc = GetDocument();
     // The pane picks its pages by the element's kind and loads its values;
-    // without an element it has nothing to show.
-    Q_UNUSED(bShowBar);
-    if (doc && pElement)
-        PropertiesPaneLink::ShowElement(*doc, *pElement);
+    // without an element it shows its blank page. bShowBar shows a hidden
+    // pane.
+    PropertiesPaneLink::ShowElement(GetDocument(), pElement, bShowBar);
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // The Properties bar: a docking pane titled "Properties" on the right of the
-// main frame. Its close box only hides it; it lives as long as the frame.
+// main frame, holding the property sheet. Its close box only hides it; it
+// lives as long as the frame. While it exists it is the pane that shows the
+// elements the design view hands to the properties pane.
 
 #include <QDockWidget>
 #include <QSize>
 
+class CElement;
+class CLumettoDoc;
 class CMainFrame;
+class CModelessPropSheet;
 
 class CPropFrame : public QDockWidget {
     Q_OBJECT
@@ -21,12 +26,19 @@ public:
     explicit CPropFrame(int initialKind, CMainFrame* frame);
     ~CPropFrame() override;
 
-    // Makes the pane's content; false when it cannot be made.
+    // Makes the property sheet and becomes the pane that shows elements;
+    // false when the sheet cannot be made.
     bool Create(const QString& title);
 
+    // Shows an element: the sheet gets the page set of its kind (the blank
+    // page when pElement is null), a hidden bar is shown when bShowBar is
+    // set, and the element's values are loaded. pDoc is the document whose
+    // data source a database text's fields come from.
+    void ShowElement(CLumettoDoc* pDoc, CElement* pElement, bool bShowBar);
+
     int m_nInitialKind;
-    // The pane's content (the property sheet); null before Create.
-    QWidget* m_pSheet = nullptr;
+    // The property sheet; null before Create and after a failed one.
+    CModelessPropSheet* m_pSheet = nullptr;
 
     QSize sizeHint() const override;
 

@@ -46,16 +46,28 @@ void ProcessEvents()
     }
 }
 
-// A document that records the commands routed to it that the program does
-// not handle yet (Options, Delete, Select All, Properties, Lock).
+// A document that keeps the commands the view was asked to run that these
+// tests follow only as far as their routing (Options, Delete, Select All,
+// Properties, Lock); what they do is tested with the editing commands.
 class RecordingDoc : public CLumettoDoc {
 public:
-    RecordingDoc()
-    {
-        for (int id : {ID_TOOLS_OPTIONS, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_PROPERTIES, ID_LOCK})
-            OnCommand(id, [this, id]() { m_routed << id; });
-    }
     QList<int> m_routed;
+};
+
+class RecordingView : public CLumettoView {
+public:
+    explicit RecordingView(RecordingDoc* doc) : CLumettoView(doc), m_pDoc(doc) {}
+    bool OnCmdMsg(int id) override
+    {
+        if (QList<int>{ID_TOOLS_OPTIONS, ID_EDIT_DELETE, ID_EDIT_SELECT_ALL, ID_EDIT_PROPERTIES, ID_LOCK}.contains(id)) {
+            m_pDoc->m_routed << id;
+            return true;
+        }
+        return CLumettoView::OnCmdMsg(id);
+    }
+
+private:
+    RecordingDoc* m_pDoc;
 };
 
 // Lists compared as vectors: two empty lists compare without touching
@@ -105,7 +117,7 @@ struct ViewInteractionTest : ::testing::Test {
     {
         doc.m_nWidth = width;
         doc.m_nHeight = height;
-        view = std::make_unique<CLumettoView>(&doc);
+        view = std::make_unique<RecordingView>(&doc);
         view->resize(size);
         view->show();
         view->SetZoom(zoom);
@@ -758,8 +770,8 @@ TEST_F(ViewInteractionTest, TheRightButtonPicksTheMenuByWhatLiesUnderIt)
                                          "One Step Back", "One Step Front", "Paste\tCtrl+V", "Properties...",
                                          "Unlock"}));
     EXPECT_TRUE(items.value("Delete"));
-    // Nobody handles Paste yet.
-    EXPECT_FALSE(items.value("Paste\tCtrl+V"));
+    // Paste is always enabled.
+    EXPECT_TRUE(items.value("Paste\tCtrl+V"));
     EXPECT_EQ(doc.m_routed, QList<int>{ID_EDIT_DELETE});
 
     // On the background: nothing selected, the page menu.

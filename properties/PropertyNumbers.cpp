@@ -1,0 +1,73 @@
+#include "properties/PropertyNumbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString FilterText(const QString& text, const QString& allowed)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        if (allowed.contains(c))
+            result.append(c);
+    if (result.isEmpty() || result == QStringLiteral("-"))
+        return QStringLiteral("0");
+    return result;
+}
+
+float ShownInches(float fInches)
+{
+    return std::floor(fInches * 10.0f + 0.5f) / 10.0f;
+}
+
+// Hundredths of an inch, rounded to the nearest and kept within int range,
+// leaving room for the page corner that positions add. The product is taken
+// in single precision, which gives back the hundredths a short decimal typed
+// by the user means (0.015 stores 2, not 1).
+int Hundredths(float fInches)
+{
+    const float product = fInches * 100.0f;
+    const double value = std::round(double(product));
+    if (std::isnan(value))
+        return 0;
+    constexpr double kLimit = double(std::numeric_limits<int>::max() - 100);
+    if (value > kLimit)
+        return int(kLimit);
+    if (value < -kLimit)
+        return -int(kLimit);
+    return int(value);
+}
+
+} // namespace
+
+QString FilterNumberText(const QString& text)
+{
+    return FilterText(text, QStringLiteral("0123456789-."));
+}
+
+QString FilterIntegerText(const QString& text)
+{
+    return FilterText(text, QStringLiteral("0123456789-"));
+}
+
+float StoredPositionToInches(int nStored)
+{
+    return ShownInches(float(double(nStored) - 50.0) / 100.0f);
+}
+
+float StoredSizeToInches(int nStored)
+{
+    return ShownInches(float(nStored) / 100.0f);
+}
+
+int InchesToStoredPosition(float fInches)
+{
+    return 50 + Hundredths(fInches);
+}
+
+int InchesToStoredSize(float fInches)
+{
+    return Hundredths(fInches);
+}
