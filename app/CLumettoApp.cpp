@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "document/CLumettoDoc.h"
+#include "output/PrinterQueries.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -126,6 +127,26 @@ QPrinter* CLumettoApp::GetPrinter()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return m_printer.get();
+}
+
+int CLumettoApp::GetPrinterOrientation()
+{
+    return PrinterQueries::GetPrinterOrientation();
+}
+
+void CLumettoApp::SetPrinterOrientation(int orientation)
+{
+    PrinterQueries::SetPrinterOrientation(orientation);
+}
+
+bool CLumettoApp::SelectPrinter(int index)
+{
+    return PrinterQueries::SelectPrinter(index);
+}
+
+QString CLumettoApp::GetPrinterName()
+{
+    return PrinterQueries::GetPrinterName();
 }
 
 CChildFrame* CLumettoApp::CreateFrameFor(CLumettoDoc* doc)
@@ -276,7 +297,8 @@ void CLumettoApp::OnFileExploreSamples()
 
 void CLumettoApp::OnFilePrintSetup()
 {
-    QPageSetupDialog dialog(GetPrinter(), m_pMainWnd);
+    // The same settings the print-options dialog and printing start from.
+    QPageSetupDialog dialog(PrinterQueries::DefaultSettings(), m_pMainWnd);
     RunModalDialog(dialog);
 }
 

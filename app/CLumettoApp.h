@@ -37,6 +37,11 @@ public:
     CMainFrame* GetMainWnd() const;
     // The printer that Print Setup configures and printing starts from.
     QPrinter* GetPrinter();
+    // Printer queries on those settings.
+    int GetPrinterOrientation();
+    void SetPrinterOrientation(int orientation);
+    bool SelectPrinter(int index);
+    QString GetPrinterName();
 
     // Document manager.
     CLumettoDoc* OpenNewDocument();

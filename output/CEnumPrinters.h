@@ -1,19 +1,62 @@
 #pragma once
-// The list of installed printers.
+// The list of installed printers: name, location, share name and port of
+// each, in four parallel lists (entry i of each belongs to printer i). The
+// application holds one list for its lifetime; it is read on first use and
+// kept.
+//
+// The list also makes a printer the one that a set of printer settings
+// prints to (SetNewPrinter, MakePrinterHandles): the application's default
+// printer settings are a QPrinter.
 
+#include <QString>
 #include <QStringList>
+
+class QPrinter;
 
 class CEnumPrinters {
 public:
     CEnumPrinters() = default;
+    virtual ~CEnumPrinters();
+
+    // Empties the lists and asks the printing system for its printers.
+    void ReadPrinters();
     // Reads the installed printers again.
-    void Refresh();
-    // Printer names, filled on first use.
+    void Refresh() { ReadPrinters(); }
+    // Appends one printer to the four lists; the reader calls it for each
+    // printer it finds.
+    void AddPrinter(const QString& name, const QString& location, const QString& share, const QString& port);
+
+    // Printer names, read on first use.
     const QStringList& GetPrinterNames();
     int GetPrinterCount() { return int(GetPrinterNames().size()); }
     QString GetDefaultPrinterName() const;
 
+    // Entry i of the names or ports: an index of 0 or less gives the first
+    // entry; an index past the end, or an empty list, gives "Error".
+    QString GetPrinterName(int i);
+    QString GetPrinterPort(int i);
+    QString GetPrinterLocation(int i);
+    QString GetPrinterShare(int i);
+
+    // Makes printer i the printer of the settings; false (settings kept)
+    // when there is no such printer.
+    bool SetNewPrinter(QPrinter& settings, int i);
+    // Points the settings at the printer named device with that printer's
+    // own defaults (its default paper, portrait). False, with the settings
+    // as they were, when the printer cannot be found. The driver and port
+    // are kept for the callers' sake; the printing system finds a printer
+    // by its name alone.
+    static bool MakePrinterHandles(QPrinter& settings, const QString& device, const QString& driver,
+                                   const QString& port);
+
 private:
+    void EnsureRead();
+    static QString Entry(const QStringList& list, int i);
+
+    int m_nCount = 0;
     QStringList m_names;
+    QStringList m_locations;
+    QStringList m_shares;
+    QStringList m_ports;
     bool m_bLoaded = false;
 };
