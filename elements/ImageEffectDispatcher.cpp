@@ -1,0 +1,205 @@
+#include "elements/ImageEffectDispatcher.h"
+
+#include "app/ImageEffectDispatch.h"
+#include "elements/CQdImage.h"
+#include "elements/ImageFilters.h"
+#include "platform/MessageBox.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <utility>
+
+namespace {
+
+const QString kImageProcessingErrorText = QStringLiteral(
+    "IMAGE PROCESSING: Unexpected Error occurred... \nPlease close and re-open the application and try again!");
+
+// The shadow behind a cut edge: colour (RGB value), offset and blur level.
+constexpr quint32 kEdgeShadowColor = 0x006F6F6F;   // RGB(111, 111, 111)
+constexpr int kEdgeShadowOffset = 5;
+constexpr int kEdgeShadowBlur = 2;
+
+// The convolution kernels of the one-step effects.
+constexpr int kBlurKernel[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int kSharpenKernel[9] = {-1, -1, -1, -1, 15, -1, -1, -1, -1};
+constexpr int kSharpenStrongKernel[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+
+EdgeEffectCompositor& EdgeCompositor()
+{
+    static EdgeEffectCompositor compositor;
+    return compositor;
+}
+
+// The wait cursor for the whole effect, when there is a screen to show it.
+class WaitCursor {
+public:
+    WaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+bool IsEdgeCut(int nCode)
+{
+    return nCode >= kEffectTornEdges && nCode <= kEffectWaveEdges;
+}
+
+// Torn, Saw, Shark and Wave: the compositor cuts a copy of the pixels, and
+// the picture keeps the top-left pixels of its own size.
+void CutEdges(CQdImage& picture, int nCode, const ImageEffectParams& params, QWidget* pView)
+{
+    const EdgeEffectCompositor compositor = EdgeCompositor();
+    if (!compositor)
+        return;
+    const bool translucent = picture.m_nOpacity < 255;
+    if (translucent)
+        picture.ResetAlpha();
+    QImage bitmap = picture.m_pImage;
+    compositor(pView, bitmap, nCode, params.nValue1, params.SideMask(), params.clrBack, params.bEdgeShadow,
+               kEdgeShadowColor, kEdgeShadowOffset, kEdgeShadowOffset, kEdgeShadowBlur);
+    // A bitmap still sharing the picture's pixels was not written to.
+    if (bitmap.cacheKey() != picture.m_pImage.cacheKey())
+        picture.CopyPixels(picture.m_pImage, bitmap);
+    if (translucent)
+        picture.ApplyOpacity();
+}
+
+void RunEffect(CQdImage& picture, int nCode, const ImageEffectParams* pParams, QWidget* pView)
+{
+    QImage& bitmap = picture.m_pImage;
+    CImageFilter filter(bitmap.width(), bitmap.height());
+
+    // Without a block, the effects that read one do nothing at all.
+    if (ImageEffectReadsSettings(nCode) && !pParams)
+        return;
+    // Previews of a dialog restart from the picture as it was when the
+    // dialog opened.
+    if (ImageEffectStartsFromBackup(nCode) && picture.m_bBackup)
+        picture.CopyPixels(picture.m_pImage, picture.m_pBackup);
+
+    switch (nCode) {
+    case kEffectBrightness:
+        filter.Brightness(bitmap, pParams->nValue1);
+        break;
+    case kEffectContrast:
+        filter.Contrast(bitmap, pParams->nValue1);
+        break;
+    case kEffectColorBalance:
+        filter.ColorBalance(bitmap, pParams->nValue1, pParams->nValue2, pParams->nValue3);
+        break;
+    case kEffectInvert:
+        filter.Invert(bitmap);
+        break;
+    case kEffectGrayscale:
+        filter.Grayscale(bitmap);
+        break;
+    case kEffectThreshold:
+        filter.Threshold(bitmap, pParams->nValue1);
+        break;
+    case kEffectBlur:
+        filter.Convolve(bitmap, kBlurKernel, 5, 25, 0, -1, -1);
+        break;
+    case kEffectEmboss:
+        filter.Emboss(bitmap, pParams->nValue1);
+        break;
+    case kEffectSharpen:
+        filter.Convolve(bitmap, kSharpenKernel, 3, 7, 0, -1, -1);
+        break;
+    case kEffectSolarize:
+        filter.Solarize(bitmap, pParams->nValue1);
+        break;
+    case kEffectSharpenStrong:
+        filter.Convolve(bitmap, kSharpenStrongKernel, 3, 1, 0, -1, -1);
+        break;
+    case kEffectFadeEdgesPlain:
+    case kEffectFadeEdges:
+        filter.FadeEdges(bitmap, pParams->nValue1, pParams->SideMask(), pParams->clrBack);
+        break;
+    case kEffectFlipHorizontal:
+        filter.FlipHorizontal(bitmap);
+        break;
+    case kEffectFlipVertical:
+        filter.FlipVertical(bitmap);
+        break;
+    case kEffectBevel:
+        filter.Bevel(bitmap, pParams->nValue1);
+        break;
+    case kEffectRotateRight:
+    case kEffectRotateLeft:
+        // The pixel width and height exchange, and the rectangle turns with
+        // the picture about its centre, so it is not drawn squashed.
+        picture.TurnQuarter(nCode == kEffectRotateRight);
+        break;
+    default:
+        if (IsEdgeCut(nCode))
+            CutEdges(picture, nCode, *pParams, pView);
+        break;
+    }
+}
+
+[[maybe_unused]] const bool g_bDispatcherInstalled = [] {
+    ImageEffectDispatch::Install(&ApplyImageEffect);
+    return true;
+}();
+
+} // namespace
+
+bool ImageEffectReadsSettings(int nCode)
+{
+    switch (nCode) {
+    case kEffectBrightness:
+    case kEffectContrast:
+    case kEffectColorBalance:
+    case kEffectThreshold:
+    case kEffectEmboss:
+    case kEffectSolarize:
+    case kEffectFadeEdgesPlain:
+    case kEffectFadeEdges:
+    case kEffectTornEdges:
+    case kEffectSawEdges:
+    case kEffectSharkEdges:
+    case kEffectWaveEdges:
+    case kEffectBevel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ImageEffectStartsFromBackup(int nCode)
+{
+    // The effects with settings are the ones their dialogs preview.
+    return ImageEffectReadsSettings(nCode);
+}
+
+EdgeEffectCompositor InstallEdgeEffectCompositor(EdgeEffectCompositor compositor)
+{
+    EdgeEffectCompositor previous = std::move(EdgeCompositor());
+    EdgeCompositor() = std::move(compositor);
+    return previous;
+}
+
+void ApplyImageEffect(CQdImage& picture, int nCode, const ImageEffectParams* pParams, QWidget* pView)
+{
+    if (nCode < kEffectFirst)
+        return;
+    WaitCursor wait;
+    try {
+        RunEffect(picture, nCode, pParams, pView);
+    } catch (...) {
+        AfxMessageBox(kImageProcessingErrorText, MB_OK | MB_ICONERROR);
+    }
+}
