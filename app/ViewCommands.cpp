@@ -733,8 +733,8 @@ qintptr CLumettoView::OnApplyShadowAll(quintptr, qintptr lParam)
     for (CElement* pElement : std::as_const(doc->m_elements)) {
         pElement->m_clrShadow = settings->clrShadow;
         pElement->m_nShadowAlpha = settings->nAlpha;
-        pElement->m_nShadowDX = settings->nOffsetX;
-        pElement->m_nShadowDY = settings->nOffsetY;
+        pElement->m_nShadowDX = settings->nDepthX;
+        pElement->m_nShadowDY = settings->nDepthY;
     }
     // Elements made later take the same look.
     m_bShadowDefaults = true;

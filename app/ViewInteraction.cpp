@@ -681,8 +681,8 @@ void CLumettoView::EndDrawGesture(Qt::KeyboardModifiers flags)
             // The shadow's look, not whether it is on.
             pElement->m_clrShadow = m_shadowDefaults.clrShadow;
             pElement->m_nShadowAlpha = m_shadowDefaults.nAlpha;
-            pElement->m_nShadowDX = m_shadowDefaults.nOffsetX;
-            pElement->m_nShadowDY = m_shadowDefaults.nOffsetY;
+            pElement->m_nShadowDX = m_shadowDefaults.nDepthX;
+            pElement->m_nShadowDY = m_shadowDefaults.nDepthY;
         }
         doc->AddElement(pElement);
         doc->m_selection.prepend(pElement);

@@ -19,8 +19,8 @@ void LoadShadow(ShadowSettings& shadow, const CElement& e)
     shadow.bShadow = e.m_bShadow;
     shadow.clrShadow = e.m_clrShadow;
     shadow.nAlpha = e.m_nShadowAlpha;
-    shadow.nOffsetX = e.m_nShadowDX;
-    shadow.nOffsetY = e.m_nShadowDY;
+    shadow.nDepthX = e.m_nShadowDX;
+    shadow.nDepthY = e.m_nShadowDY;
 }
 
 void ApplyShadow(CElement& e, const ShadowSettings& shadow)
@@ -28,8 +28,8 @@ void ApplyShadow(CElement& e, const ShadowSettings& shadow)
     e.m_bShadow = shadow.bShadow;
     e.m_clrShadow = shadow.clrShadow;
     e.m_nShadowAlpha = shadow.nAlpha;
-    e.m_nShadowDX = shadow.nOffsetX;
-    e.m_nShadowDY = shadow.nOffsetY;
+    e.m_nShadowDX = shadow.nDepthX;
+    e.m_nShadowDY = shadow.nDepthY;
 }
 
 // The far edge of a rectangle from its near edge and size, kept in int range.

@@ -803,8 +803,8 @@ TEST_F(ViewCommandsTest, ShadowForAllKeepsEachElementsShadowSwitch)
     settings.bShadow = 1;
     settings.clrShadow = 0x00112233;
     settings.nAlpha = 99;
-    settings.nOffsetX = -4;
-    settings.nOffsetY = 12;
+    settings.nDepthX = -4;
+    settings.nDepthY = 12;
 
     EXPECT_EQ(view->HandleViewMessage(WM_APPLY_SHADOW_ALL, 0, reinterpret_cast<qintptr>(&settings)), 0);
     for (CElement* e : {on, off}) {

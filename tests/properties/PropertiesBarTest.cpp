@@ -269,7 +269,7 @@ TEST(PropertySheetTest, LineValuesGoBackUnchangedAndItsEndsComeInOrder)
     EXPECT_EQ(page.m_nDirection, 2);
     EXPECT_EQ(page.m_nLeft, rect.left);
     EXPECT_EQ(page.m_nBottom, rect.bottom);
-    EXPECT_EQ(page.m_shadow.nOffsetX, -7);
+    EXPECT_EQ(page.m_shadow.nDepthX, -7);
     EXPECT_FALSE(page.IsModified());
     // The active page shows the stored ends in inches.
     EXPECT_FLOAT_EQ(page.m_fLeft, StoredPositionToInches(rect.left));
