@@ -7,6 +7,7 @@
 // a file read whole goes into the document. A damaged file changes nothing.
 
 #include "document/CLumettoDoc.h"
+#include "output/DataSourceDescriptor.h"
 
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
@@ -317,7 +318,8 @@ void CLumettoDoc::Serialize(CArchive& ar)
             ar << qint32(m_nWidthX1000) << qint32(m_nHeightX1000);
             ar << qint32(m_nSheetWidth) << qint32(m_nSheetHeight);
             ar << qint32(m_nCategory);
-            ar.WriteString(m_strDataSource);
+            // An Access password read from an older file is not written again.
+            ar.WriteString(ConnectionWithoutPassword(m_strDataSource));
             ar << qint32(m_nPageCount);
         }
         UpdateAllViews();

@@ -456,6 +456,19 @@ TEST_F(FileFormat, ADataSourceThatCannotBeReachedIsReportedAndKept)
     EXPECT_EQ(doc.m_elements.size(), 5);
 }
 
+TEST_F(FileFormat, AnAccessPasswordFromAnOlderFileIsNotWrittenAgain)
+{
+    CLumettoDoc withPassword;
+    withPassword.m_strDataSource = QStringLiteral(
+        "type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;"
+        "Jet OLEDB:Database Password=secret;::sqlstring={?SELECT * FROM [T]?}");
+    const QByteArray bytes = Write(withPassword);
+    EXPECT_FALSE(bytes.contains("secret"));
+    EXPECT_TRUE(bytes.contains("Jet OLEDB:Database Password=;"));
+    // The descriptor in memory is left as it was read.
+    EXPECT_TRUE(withPassword.m_strDataSource.contains(QStringLiteral("secret")));
+}
+
 TEST_F(FileFormat, RewritingAFileReadGivesTheSameBytesAndMovesNothing)
 {
     DataSourceReconnect::Install([](const QString&, DataSourceRecords&) { return false; });

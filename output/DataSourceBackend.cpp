@@ -1,0 +1,65 @@
+#include "output/DataSourceBackend.h"
+
+#include "output/AccessDatabase.h"
+#include "output/ExcelWorkbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+DataSourceBackend::~DataSourceBackend() = default;
+
+DatabaseFileKind SniffDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DatabaseFileKind::Unknown;
+    const QByteArray head = file.read(32);
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return DatabaseFileKind::Xls;
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return DatabaseFileKind::Xlsx;
+    // Jet and ACE files: a page whose signature is followed by the
+    // engine's name.
+    if (head.size() >= 19 && head.startsWith(QByteArray::fromHex("00010000"))
+        && (head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB")
+            || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB")))
+        return DatabaseFileKind::Access;
+    return DatabaseFileKind::Unknown;
+}
+
+std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error)
+{
+    if (path.isEmpty()) {
+        error = QStringLiteral("The connection names no data source file.");
+        return nullptr;
+    }
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        error = QStringLiteral("Could not find file '%1'.").arg(path);
+        return nullptr;
+    }
+    switch (SniffDatabaseFile(path)) {
+    case DatabaseFileKind::Xls: return ExcelWorkbook::OpenXls(path, error);
+    case DatabaseFileKind::Xlsx: return ExcelWorkbook::OpenXlsx(path, error);
+    case DatabaseFileKind::Access: return AccessDatabase::Open(path, error);
+    case DatabaseFileKind::Unknown: break;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        error = QStringLiteral("The file '%1' could not be opened.").arg(path);
+    else
+        error = QStringLiteral("The file '%1' is not an Excel workbook or an Access database that can be read.")
+                    .arg(path);
+    return nullptr;
+}
+
+QString FormatSpreadsheetNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What a database file gives the database interface: the names of its
+// tables (or sheets) and, for one table, its column names and rows, every
+// value as text. One reader per kind of file: Excel workbooks (.xls and
+// .xlsx) and Access databases (.mdb and .accdb).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// One table read whole: the column names and the rows, each row as wide as
+// the column list. An empty value stands for a missing one.
+struct DataTable {
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
+class DataSourceBackend {
+public:
+    // One entry of the table list. type is "TABLE" for a table or sheet
+    // that holds data, "SYSTEM TABLE" for the database's own tables.
+    struct TableEntry {
+        QString name;
+        QString type;
+    };
+
+    virtual ~DataSourceBackend();
+
+    // The tables in the order the file keeps them.
+    virtual QList<TableEntry> Tables() const = 0;
+    // Reads the table of that name (letter case ignored) whole. False with
+    // the reason in error when there is no such table or it cannot be read.
+    virtual bool ReadTable(const QString& name, DataTable& table, QString& error) = 0;
+
+    // Limits on what one table may bring in: rows x columns.
+    static constexpr qsizetype kMaxCellCount = qsizetype(1) << 24;
+};
+
+// The kind of database file, from its first bytes.
+enum class DatabaseFileKind { Unknown, Xls, Xlsx, Access };
+DatabaseFileKind SniffDatabaseFile(const QString& path);
+
+// Opens the file with the reader its content calls for. Null with the reason
+// in error when it cannot be opened or is of no kind that can be read.
+std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error);
+
+// A number as a spreadsheet shows it in a General cell: whole numbers
+// without a decimal point, others with up to 15 significant digits.
+QString FormatSpreadsheetNumber(double value);

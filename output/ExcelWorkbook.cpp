@@ -1,0 +1,82 @@
+#include "output/ExcelWorkbook.h"
+
+#include <algorithm>
+#include <climits>
+
+QList<DataSourceBackend::TableEntry> ExcelWorkbook::Tables() const
+{
+    QList<TableEntry> tables;
+    for (const QString& name : m_sheetNames)
+        tables.append({name, QStringLiteral("TABLE")});
+    return tables;
+}
+
+int ExcelWorkbook::FindSheet(const QString& name) const
+{
+    const auto find = [this](const QString& candidate) -> int {
+        for (int i = 0; i < m_sheetNames.size(); ++i) {
+            if (m_sheetNames[i].compare(candidate, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    int index = find(name);
+    if (index >= 0)
+        return index;
+    // The driver's form: 'Name$' or Name$.
+    QString plain = name;
+    if (plain.size() >= 2 && plain.startsWith(QLatin1Char('\'')) && plain.endsWith(QLatin1Char('\'')))
+        plain = plain.mid(1, plain.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (plain.endsWith(QLatin1Char('$')))
+        plain.chop(1);
+    return plain == name ? -1 : find(plain);
+}
+
+bool ExcelWorkbook::ReadTable(const QString& name, DataTable& table, QString& error)
+{
+    const int index = FindSheet(name);
+    if (index < 0) {
+        error = QStringLiteral("The workbook has no sheet named '%1'.").arg(name);
+        return false;
+    }
+    QList<Cell> cells;
+    if (!ReadCells(index, cells, error))
+        return false;
+    return CellsToTable(cells, table, error);
+}
+
+bool ExcelWorkbook::CellsToTable(const QList<Cell>& cells, DataTable& table, QString& error)
+{
+    table = DataTable();
+    if (cells.isEmpty())
+        return true;
+    int firstRow = INT_MAX, lastRow = -1, firstColumn = INT_MAX, lastColumn = -1;
+    for (const Cell& cell : cells) {
+        firstRow = std::min(firstRow, cell.row);
+        lastRow = std::max(lastRow, cell.row);
+        firstColumn = std::min(firstColumn, cell.column);
+        lastColumn = std::max(lastColumn, cell.column);
+    }
+    const qsizetype rows = qsizetype(lastRow) - firstRow + 1;
+    const qsizetype columns = qsizetype(lastColumn) - firstColumn + 1;
+    if (columns > kMaxCellCount / rows) {
+        error = QStringLiteral("The sheet is too large to be used as a data source.");
+        return false;
+    }
+    table.columns.resize(columns);
+    table.rows.resize(rows - 1);
+    for (QStringList& row : table.rows)
+        row.resize(columns);
+    for (const Cell& cell : cells) {
+        const int column = cell.column - firstColumn;
+        if (cell.row == firstRow)
+            table.columns[column] = cell.text;
+        else
+            table.rows[cell.row - firstRow - 1][column] = cell.text;
+    }
+    for (qsizetype i = 0; i < columns; ++i) {
+        if (table.columns[i].isEmpty())
+            table.columns[i] = QStringLiteral("F%1").arg(i + 1);
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// An Excel workbook read as a database: each worksheet is a table whose
+// first row holding a value gives the column names. The table spans the
+// cells that hold values (from the first such row and column to the last);
+// a column whose name cell is empty is called F1, F2, ... after its place in
+// that span. Sheets are named in queries as they are named in the workbook,
+// or in the driver's own form with a "$" after the name, also quoted
+// ('My Sheet$').
+
+#include "output/DataSourceBackend.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ExcelWorkbook : public DataSourceBackend {
+public:
+    // Excel 97 to 2003 workbooks (compound file) and Excel 2007 workbooks
+    // (zipped XML). Null with the reason in error when the file cannot be
+    // read as one.
+    static std::unique_ptr<ExcelWorkbook> OpenXls(const QString& path, QString& error);
+    static std::unique_ptr<ExcelWorkbook> OpenXlsx(const QString& path, QString& error);
+
+    QList<TableEntry> Tables() const override;
+    bool ReadTable(const QString& name, DataTable& table, QString& error) override;
+
+    // The sheet that a name in a query stands for; -1 when none.
+    int FindSheet(const QString& name) const;
+
+    // One cell that holds a value (row and column from 0).
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        QString text;
+    };
+    // Builds the table from the cells of a sheet, as described above. False
+    // when the span passes the cell limit.
+    static bool CellsToTable(const QList<Cell>& cells, DataTable& table, QString& error);
+
+protected:
+    // The cells of sheet index that hold a value, in any order.
+    virtual bool ReadCells(int index, QList<Cell>& cells, QString& error) = 0;
+
+    QStringList m_sheetNames;
+    QString m_strPath;
+};

@@ -1,0 +1,1203 @@
+#include "TestSupport.h"
+
+#include "document/CLumettoDoc.h"
+#include "document/DataSourceDialogLink.h"
+#include "document/DataSourceReconnect.h"
+#include "elements/TextElements.h"
+#include "output/CADODatabase.h"
+#include "output/CBrowDataSource.h"
+#include "output/DataSourceCommands.h"
+#include "output/DataSourceDescriptor.h"
+#include "output/SelectQuery.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <functional>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QString Show(const Rows& rows)
+{
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells.append(QLatin1Char('[') + cell + QLatin1Char(']'));
+        lines.append(cells.join(QLatin1Char(' ')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using ZipParts = QList<std::pair<QString, QByteArray>>;
+
+bool WriteZip(const QString& path, const ZipParts& parts)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, bytes] : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// --- a workbook written from XML text ------------------------------------------------
+
+const QByteArray kMainNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+QByteArray Sheet(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + kMainNs + "><sheetData>" + rows
+           + "</sheetData></worksheet>";
+}
+
+// Sheet "People": shared strings, an inline string, a rich string with a
+// phonetic run, numbers, dates in three formats, booleans. Sheet "Sparse
+// Data" (its part named by an absolute target): starts at B3, its second
+// column has no name, a record line is empty, one cell has no reference.
+ZipParts WorkbookParts()
+{
+    const QByteArray rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray workbook =
+        "<?xml version=\"1.0\"?><workbook " + kMainNs
+        + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr/><sheets>"
+          "<sheet name=\"People\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Sparse Data\" sheetId=\"2\" "
+          "r:id=\"rId2\"/></sheets></workbook>";
+    const QByteArray workbookRels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "styles\" Target=\"styles.xml\"/></Relationships>";
+    const QByteArray strings =
+        "<?xml version=\"1.0\"?><sst " + kMainNs
+        + "><si><t>Name</t></si><si><t>City</t></si><si><t>Age</t></si><si><t>Joined</t></si>"
+          "<si><t>Member</t></si><si><t>Ann</t></si><si><t>Boston</t></si><si><t>Bo</t></si>"
+          "<si><t>austin</t></si><si><t>Cy</t></si>"
+          "<si><r><t>Zo</t></r><r><rPr><b/></rPr><t>\xC3\xAB</t></r><rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
+          "<si><t>Key</t></si><si><t>Value</t></si></sst>";
+    const QByteArray styles =
+        "<?xml version=\"1.0\"?><styleSheet " + kMainNs
+        + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
+          "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+          "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/>"
+          "</cellXfs></styleSheet>";
+    const QByteArray people = Sheet(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>5</v></c><c r=\"B2\" t=\"s\"><v>6</v></c><c r=\"C2\"><v>34</v></c>"
+        "<c r=\"D2\" s=\"1\"><v>43845</v></c><c r=\"E2\" t=\"b\"><v>1</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>7</v></c><c r=\"B3\" t=\"s\"><v>8</v></c><c r=\"C3\"><v>29.5</v></c>"
+        "<c r=\"D3\" s=\"3\"><v>44197.5</v></c><c r=\"E3\" t=\"b\"><v>0</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>10</v></c><c r=\"C4\"><v>41</v></c>"
+        "<c r=\"E4\" t=\"inlineStr\"><is><t>yes</t></is></c></row>"
+        "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>9</v></c><c r=\"B5\" t=\"s\"><v>6</v></c><c r=\"C5\"><v>7</v></c>"
+        "<c r=\"D5\" s=\"2\"><v>36526</v></c><c r=\"E5\" t=\"str\"><v>formula text</v></c></row>");
+    const QByteArray sparse = Sheet(
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>11</v></c><c r=\"D3\" t=\"s\"><v>12</v></c></row>"
+        "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>k1</t></is></c><c r=\"C4\" t=\"inlineStr\"><is><t>x</t></is></c>"
+        "<c r=\"D4\"><v>0.30000000000000004</v></c></row>"
+        "<row r=\"6\"><c r=\"B6\" t=\"inlineStr\"><is><t>k3</t></is></c><c t=\"inlineStr\"><is><t>next</t></is></c></row>");
+    return {{QStringLiteral("[Content_Types].xml"), "<?xml version=\"1.0\"?><Types/>"},
+            {QStringLiteral("_rels/.rels"), rels},
+            {QStringLiteral("xl/workbook.xml"), workbook},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+            {QStringLiteral("xl/sharedStrings.xml"), strings},
+            {QStringLiteral("xl/styles.xml"), styles},
+            {QStringLiteral("xl/worksheets/sheet1.xml"), people},
+            {QStringLiteral("xl/worksheets/sheet2.xml"), sparse}};
+}
+
+ZipParts Replaced(ZipParts parts, const QString& name, const QByteArray& bytes)
+{
+    for (auto& part : parts) {
+        if (part.first == name)
+            part.second = bytes;
+    }
+    return parts;
+}
+
+const Rows kPeople = {
+    {"Name", "City", "Age", "Joined", "Member"},
+    {"Ann", "Boston", "34", "2020-01-15", "TRUE"},
+    {"Bo", "austin", "29.5", "2021-01-01 12:00:00", "FALSE"},
+    {"Zo\u00eb", "", "41", "", "yes"},
+    {"Cy", "Boston", "7", "2000-01-01", "formula text"},
+};
+
+// Runs a query through the database interface; the column names first.
+bool Query(const QString& connection, const QString& query, Rows& rows, QString* error = nullptr)
+{
+    rows.clear();
+    CADODatabase db;
+    if (!db.Open(connection)) {
+        if (error)
+            *error = db.GetLastErrorString();
+        return false;
+    }
+    CADORecordset rs(&db);
+    if (!rs.Open(query, CADORecordset::openQuery)) {
+        if (error)
+            *error = rs.GetLastErrorString();
+        return false;
+    }
+    QStringList names;
+    for (int i = 0; i < rs.GetFieldCount(); ++i)
+        names.append(rs.GetFieldName(i));
+    rows.append(names);
+    for (; !rs.IsEof(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) {
+            QString value;
+            EXPECT_TRUE(rs.GetFieldValue(i, value));
+            row.append(value);
+        }
+        rows.append(row);
+    }
+    EXPECT_EQ(rows.size() - 1, rs.GetRecordCount());
+    return true;
+}
+
+// The tables schema of a source: name and type.
+Rows Tables(const QString& connection, QString* error = nullptr)
+{
+    CADODatabase db;
+    Rows rows;
+    if (!db.Open(connection)) {
+        if (error)
+            *error = db.GetLastErrorString();
+        return rows;
+    }
+    CADORecordset rs(&db);
+    EXPECT_TRUE(rs.OpenSchema(CADORecordset::adSchemaTables));
+    for (; !rs.IsEof(); rs.MoveNext()) {
+        QString name, type;
+        EXPECT_TRUE(rs.GetFieldValue(QStringLiteral("TABLE_NAME"), name));
+        EXPECT_TRUE(rs.GetFieldValue(QStringLiteral("TABLE_TYPE"), type));
+        rows.append({name, type});
+    }
+    return rows;
+}
+
+QString XlsxConnection(const QString& path)
+{
+    return ExcelConnectionString(path, QStringLiteral("Excel 2007"));
+}
+
+// Picks an item of a drop list as the user does, with the keyboard.
+void Choose(QComboBox* combo, int item)
+{
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < item; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), item);
+}
+
+// Clicks a check box on its box (a click past its text does nothing).
+void Tick(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void TypeInto(QPlainTextEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Runs the data-source dialog with a script that works it; other dialogs
+// are cancelled.
+class DialogScript {
+public:
+    explicit DialogScript(std::function<void(CBrowDataSource&)> script)
+    {
+        m_previous = SetDialogResponder([this, script](QDialog& dialog) {
+            auto* browse = qobject_cast<CBrowDataSource*>(&dialog);
+            if (!browse)
+                return 2;
+            ++runs;
+            script(*browse);
+            return dialog.result();
+        });
+    }
+    ~DialogScript() { SetDialogResponder(std::move(m_previous)); }
+    int runs = 0;
+
+private:
+    DialogResponder m_previous;
+};
+
+// Answers Browse with a path and records what was asked.
+class BrowseAnswer {
+public:
+    explicit BrowseAnswer(const QString& path)
+    {
+        m_previous = SetFileDialogResponder([this, path](const FileDialogRequest& request) {
+            requests.append(request);
+            FileDialogResult result;
+            result.accepted = !path.isEmpty();
+            result.path = path;
+            return result;
+        });
+    }
+    ~BrowseAnswer() { SetFileDialogResponder(std::move(m_previous)); }
+    QList<FileDialogRequest> requests;
+
+private:
+    FileDialogResponder m_previous;
+};
+
+QStringList ShownIds(const CBrowDataSource& dlg, const QList<int>& ids)
+{
+    QStringList shown;
+    for (int id : ids) {
+        QWidget* control = dlg.GetDlgItem(id);
+        EXPECT_NE(control, nullptr) << id;
+        if (control && !control->isHidden())
+            shown.append(QString::number(id));
+    }
+    return shown;
+}
+
+const QList<int> kTypeControls = {1146, 1148, 1159, 1160, 1161, 1123, 1121, 1147, 1140, 1144};
+
+class DataSource : public ::testing::Test {
+protected:
+    DataSource() { EXPECT_TRUE(dir.isValid()); }
+    ~DataSource() override { DataSourceCommands::InstallDataSourceLinks(); }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Csv(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = Path(name);
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+    QString Xlsx(const QString& name, const ZipParts& parts = WorkbookParts()) const
+    {
+        const QString path = Path(name);
+        EXPECT_TRUE(WriteZip(path, parts));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    MessageBoxRecorder messages;
+};
+
+} // namespace
+
+// --- the descriptor and the connection strings ---------------------------------------
+
+TEST_F(DataSource, DescriptorsReadBackAsTheyWereWritten)
+{
+    using Type = DataSourceDescriptor::Type;
+    struct Case {
+        const char* what;
+        QString text;
+        Type type;
+        QString connection, query, path, delimiter;
+        bool names;
+    };
+    const QString conn = QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=/d/a.accdb");
+    const Case cases[] = {
+        {"access", DataSourceDescriptor::BuildAccess(conn, QStringLiteral("SELECT * FROM [T]")), Type::Access, conn,
+         QStringLiteral("SELECT * FROM [T]"), {}, {}, false},
+        {"excel, query holding ::", DataSourceDescriptor::BuildExcel(QStringLiteral("c"), QStringLiteral("SELECT * FROM [a::b]")),
+         Type::Excel, QStringLiteral("c"), QStringLiteral("SELECT * FROM [a::b]"), {}, {}, false},
+        {"comma", DataSourceDescriptor::BuildDelimited(QStringLiteral("/d/list.csv"), QStringLiteral(","), true),
+         Type::Delimited, {}, {}, QStringLiteral("/d/list.csv"), QStringLiteral(","), true},
+        {"colon", DataSourceDescriptor::BuildDelimited(QStringLiteral("/d/list.txt"), QStringLiteral(":"), true),
+         Type::Delimited, {}, {}, QStringLiteral("/d/list.txt"), QStringLiteral(":"), true},
+        {"no delimiter", DataSourceDescriptor::BuildDelimited(QStringLiteral("/d/l.txt"), QString(), false),
+         Type::Delimited, {}, {}, QStringLiteral("/d/l.txt"), QString(), false},
+        {"path holding :: and ending in :", DataSourceDescriptor::BuildDelimited(QStringLiteral("/d::x/l:"), QStringLiteral("\t"), false),
+         Type::Delimited, {}, {}, QStringLiteral("/d::x/l:"), QStringLiteral("\t"), false},
+        {"keys dropped by length", QStringLiteral("type=delimitedtext::FILE=/a.csv::DELIMITER=;::hascolnames=no"),
+         Type::Delimited, {}, {}, QStringLiteral("/a.csv"), QStringLiteral(";"), false},
+        {"short query piece", QStringLiteral("type=exceldb::conn=c::sql"), Type::Excel, QStringLiteral("c"), QString(), {}, {}, false},
+        {"empty", QString(), Type::Other, {}, {}, {}, {}, false},
+        {"unknown type", QStringLiteral("list.csv|,|1"), Type::Other, {}, {}, {}, {}, false},
+    };
+    EXPECT_EQ(DataSourceDescriptor::BuildDelimited(QStringLiteral("/d/list.csv"), QStringLiteral(","), true),
+              QStringLiteral("type=delimitedtext::file=/d/list.csv::delimiter=,::hascolnames=yes"));
+    EXPECT_EQ(DataSourceDescriptor::BuildExcel(QStringLiteral("c"), QStringLiteral("q")),
+              QStringLiteral("type=exceldb::conn=c::sqlstring={?q?}"));
+    for (const Case& c : cases) {
+        DataSourceDescriptor d;
+        ASSERT_TRUE(DataSourceDescriptor::Parse(c.text, d)) << c.what;
+        EXPECT_EQ(d.type, c.type) << c.what;
+        EXPECT_EQ(d.strConnection, c.connection) << c.what;
+        EXPECT_EQ(d.strQuery, c.query) << c.what;
+        EXPECT_EQ(d.strPath, c.path) << c.what;
+        EXPECT_EQ(d.strDelimiter, c.delimiter) << c.what;
+        EXPECT_EQ(d.bHasColumnNames, c.names) << c.what;
+    }
+    // Too few pieces for the type.
+    for (const QString& text : {QStringLiteral("type=accessdb::conn=x"), QStringLiteral("type=exceldb"),
+                                QStringLiteral("type=delimitedtext::file=/a.csv::delimiter=,"),
+                                QStringLiteral("type=delimitedtext::file=/a.csv")}) {
+        DataSourceDescriptor d;
+        EXPECT_FALSE(DataSourceDescriptor::Parse(text, d)) << text.toStdString();
+    }
+}
+
+TEST_F(DataSource, ConnectionStringsFollowTheFileAndNeverKeepThePassword)
+{
+    struct Case {
+        QString built, expected;
+    };
+    const Case cases[] = {
+        {AccessConnectionString(QStringLiteral("/data/shop.accdb"), QStringLiteral("pw")),
+         QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=/data/shop.accdb")},
+        {AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("secret")),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;Jet OLEDB:Database Password=secret;")},
+        {ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")),
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};READONLY=TRUE;;Dbq=/data/book.xlsx;"
+                        "DefaultDir=/data;")},
+        // The extension test minds letter case.
+        {ExcelConnectionString(QStringLiteral("/data/book.XLSX"), QStringLiteral("Excel 2002/2003 ")),
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};READONLY=TRUE;DriverId=790;Dbq=/data/book.XLSX;DefaultDir=/data;")},
+        {ExcelConnectionString(QStringLiteral("/data/old.xls"), QStringLiteral("Excel 5.0/7.0")),
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};READONLY=TRUE;DriverId=22;Dbq=/data/old.xls;DefaultDir=/data;")},
+        {ExcelDriverId(QStringLiteral("Excel 3.0/4.0")), QStringLiteral("DriverId=278")},
+        {ExcelDriverId(QStringLiteral("Excel 2007")), QStringLiteral("DriverId=790")},
+        {GetDirectoryOfPath(QStringLiteral("/a/b/c.xls")), QStringLiteral("/a/b")},
+        {GetDirectoryOfPath(QStringLiteral("C:\\data\\c.xls")), QStringLiteral("C:\\data")},
+        {GetDirectoryOfPath(QStringLiteral("/c.xls")), QString()},
+        {GetDirectoryOfPath(QStringLiteral("c.xls")), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.built, c.expected);
+
+    // Each form names its file.
+    for (const QString& path : {QStringLiteral("/data/shop.accdb"), QStringLiteral("/data/shop.mdb")})
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(AccessConnectionString(path, QStringLiteral("pw"))), path);
+    for (const QString& path : {QStringLiteral("/data/b.xlsx"), QStringLiteral("/data/b.xls")})
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(ExcelConnectionString(path, QStringLiteral("Excel 97"))), path);
+
+    // An Access descriptor keeps the password field, empty.
+    const QString stored = DataSourceDescriptor::BuildAccess(
+        AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("secret")), QStringLiteral("SELECT * FROM [T]"));
+    EXPECT_EQ(stored, QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;"
+                                     "Jet OLEDB:Database Password=;::sqlstring={?SELECT * FROM [T]?}"));
+    // A descriptor read from an older file loses its password the same way.
+    EXPECT_EQ(ConnectionWithoutPassword(QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;"
+                                                       "Jet OLEDB:Database Password=secret;::sqlstring={?SELECT * FROM [T]?}")),
+              stored);
+}
+
+// --- queries ---------------------------------------------------------------------------
+
+TEST_F(DataSource, OnlyReadOnlySelectsOverOneTableAreTaken)
+{
+    const char* accepted[] = {
+        "SELECT * FROM [People]",
+        "select * from People;",
+        "SELECT Name, [City] AS Town, People.Age FROM People WHERE Age >= 30 AND (City = 'Boston' OR City IS NULL) ORDER BY 2 DESC, Name",
+        "SELECT * FROM `Sparse Data` WHERE Name LIKE 'A*' OR Name NOT IN ('x', \"y\") OR Age NOT BETWEEN -1 AND 2.5e1",
+        "SELECT Name Alias FROM ['My Sheet$']",
+    };
+    for (const char* text : accepted) {
+        SelectQuery q;
+        QString error;
+        EXPECT_TRUE(q.Parse(QString::fromUtf8(text), &error)) << text << ": " << error.toStdString();
+    }
+    const char* refused[] = {
+        "", "   ", "DELETE FROM People", "UPDATE People SET Age = 1", "DROP TABLE People",
+        "SELECT * FROM People; DROP TABLE People", "SELECT * FROM People, Others",
+        "SELECT * FROM People JOIN Others ON People.Id = Others.Id", "SELECT COUNT(*) FROM People",
+        "SELECT DISTINCT Name FROM People", "SELECT TOP 5 * FROM People", "SELECT * INTO Copy FROM People",
+        "SELECT * FROM People UNION SELECT * FROM Others", "SELECT * FROM People GROUP BY Name",
+        "SELECT * FROM [People", "SELECT * FROM People WHERE Name = 'open", "SELECT * FROM People WHERE",
+        "SELECT * FROM People WHERE Age", "SELECT Others.Name FROM People", "SELECT * FROM []",
+        "SELECT * FROM People ORDER BY 0", "SELECT * FROM People -- comment",
+    };
+    for (const char* text : refused) {
+        SelectQuery q;
+        QString error;
+        EXPECT_FALSE(q.Parse(QString::fromUtf8(text), &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST_F(DataSource, QueriesFilterSortAndPickColumns)
+{
+    DataTable people;
+    people.columns = {"Name", "City", "Age"};
+    people.rows = {{"Ann", "Boston", "34"}, {"bo", "austin", "9"}, {"Cy", "", "100"}, {"Al", "boston", "34"},
+                   {"Di", "Austin", "abc"}};
+    struct Case {
+        const char* query;
+        Rows expected;
+    };
+    const Case cases[] = {
+        // Numbers compare as numbers (9 < 34 < 100), text ignores case.
+        {"SELECT Name FROM t WHERE Age > 30", {{"Name"}, {"Ann"}, {"Cy"}, {"Al"}}},
+        {"SELECT Name FROM t WHERE City = 'BOSTON'", {{"Name"}, {"Ann"}, {"Al"}}},
+        {"SELECT Name FROM t WHERE City IS NULL", {{"Name"}, {"Cy"}}},
+        {"SELECT Name FROM t WHERE City IS NOT NULL AND NOT City LIKE 'b%'", {{"Name"}, {"bo"}, {"Di"}}},
+        {"SELECT Name FROM t WHERE Name LIKE '?l' OR Age IN (9, 'abc')", {{"Name"}, {"bo"}, {"Al"}, {"Di"}}},
+        {"SELECT Name FROM t WHERE Age BETWEEN 10 AND 99", {{"Name"}, {"Ann"}, {"Al"}}},
+        {"SELECT Name FROM t WHERE Name LIKE '[a-b]*'", {{"Name"}, {"Ann"}, {"bo"}, {"Al"}}},
+        // Sorting: numbers as numbers, empty values first, ties keep their order.
+        {"SELECT Name, Age FROM t ORDER BY Age",
+         {{"Name", "Age"}, {"bo", "9"}, {"Ann", "34"}, {"Al", "34"}, {"Cy", "100"}, {"Di", "abc"}}},
+        {"SELECT Name AS N FROM t ORDER BY City DESC, N",
+         {{"N"}, {"Al"}, {"Ann"}, {"bo"}, {"Di"}, {"Cy"}}},
+        {"SELECT City, Name FROM t WHERE Age = 34 ORDER BY 2", {{"City", "Name"}, {"boston", "Al"}, {"Boston", "Ann"}}},
+        // Column names take the table's spelling.
+        {"SELECT name, t.AGE FROM t WHERE Name = 'cy'", {{"Name", "Age"}, {"Cy", "100"}}},
+        {"SELECT * FROM t WHERE Name = 'Nobody'", {{"Name", "City", "Age"}}},
+    };
+    for (const Case& c : cases) {
+        SelectQuery q;
+        ASSERT_TRUE(q.Parse(QString::fromUtf8(c.query))) << c.query;
+        DataTable result;
+        QString error;
+        ASSERT_TRUE(q.Run(people, result, error)) << c.query << ": " << error.toStdString();
+        Rows rows = {result.columns};
+        rows.append(result.rows);
+        EXPECT_EQ(Show(rows), Show(c.expected)) << c.query;
+    }
+    for (const char* query : {"SELECT Town FROM t", "SELECT * FROM t WHERE Town = 'x'", "SELECT * FROM t ORDER BY Town",
+                              "SELECT Name FROM t ORDER BY 2"}) {
+        SelectQuery q;
+        ASSERT_TRUE(q.Parse(QString::fromUtf8(query))) << query;
+        DataTable result;
+        QString error;
+        EXPECT_FALSE(q.Run(people, result, error)) << query;
+        EXPECT_FALSE(error.isEmpty()) << query;
+    }
+}
+
+// --- Excel workbooks ------------------------------------------------------------------------
+
+TEST_F(DataSource, XlsxSheetsListAndReadWithTheirValuesAsText)
+{
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    const QString conn = XlsxConnection(book);
+    EXPECT_EQ(Show(Tables(conn)), Show({{"People", "TABLE"}, {"Sparse Data", "TABLE"}}));
+
+    Rows rows;
+    QString error;
+    // Plain names and the driver's Name$ form, in brackets.
+    for (const char* query : {"SELECT * FROM [People]", "SELECT * FROM [People$]", "select * from people"}) {
+        ASSERT_TRUE(Query(conn, QString::fromUtf8(query), rows, &error)) << query << ": " << error.toStdString();
+        EXPECT_EQ(Show(rows), Show(kPeople)) << query;
+    }
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT * FROM ['Sparse Data$']"), rows, &error)) << error.toStdString();
+    EXPECT_EQ(Show(rows), Show({{"Key", "F2", "Value"}, {"k1", "x", "0.3"}, {"", "", ""}, {"k3", "next", ""}}));
+
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT Name, Age AS Years FROM [People] WHERE City = 'boston' ORDER BY Age DESC"),
+                      rows, &error));
+    EXPECT_EQ(Show(rows), Show({{"Name", "Years"}, {"Ann", "34"}, {"Cy", "7"}}));
+
+    // The same workbook under a name in capitals.
+    const QString upper = Xlsx(QStringLiteral("BOOK.XLSX"));
+    ASSERT_TRUE(Query(ExcelConnectionString(upper, QStringLiteral("Excel 97")), QStringLiteral("SELECT * FROM [People]"), rows));
+    EXPECT_EQ(Show(rows), Show(kPeople));
+
+    for (const char* query : {"SELECT * FROM [Nope]", "SELECT Town FROM [People]", "DELETE FROM [People]"}) {
+        EXPECT_FALSE(Query(conn, QString::fromUtf8(query), rows, &error)) << query;
+        EXPECT_FALSE(error.isEmpty()) << query;
+    }
+    EXPECT_FALSE(Query(conn, QStringLiteral("DELETE FROM [People]"), rows, &error));
+    EXPECT_EQ(error, QStringLiteral("Please use a SELECT query."));
+}
+
+TEST_F(DataSource, DamagedOrOversizedWorkbooksAreRefusedWithAReason)
+{
+    const QByteArray sheetStart = Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>");
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+        bool opens;   // the file opens; the query fails
+    };
+    const Case cases[] = {
+        {"not a zip", [&] { return Csv(QStringLiteral("a.xlsx"), QByteArray("PK\x03\x04") + " this is not a zip at all"); }, false},
+        {"no workbook part", [&] { return Xlsx(QStringLiteral("b.xlsx"), {{QStringLiteral("other.xml"), "<x/>"}}); }, false},
+        {"broken workbook XML",
+         [&] { return Xlsx(QStringLiteral("c.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/workbook.xml"), "<workbook><sheets><sheet")); },
+         false},
+        {"broken shared strings",
+         [&] { return Xlsx(QStringLiteral("d.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>a</si>")); },
+         false},
+        {"cell reference past the sheet",
+         [&] { return Xlsx(QStringLiteral("e.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                               Sheet("<row><c r=\"XFE1\"><v>1</v></c></row>"))); },
+         true},
+        {"row number zero",
+         [&] { return Xlsx(QStringLiteral("f.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                               Sheet("<row r=\"0\"><c><v>1</v></c></row>"))); },
+         true},
+        {"sheet cut short",
+         [&] { return Xlsx(QStringLiteral("g.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                               sheetStart.left(sheetStart.size() - 20))); },
+         true},
+        {"span of the whole sheet",
+         [&] { return Xlsx(QStringLiteral("h.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                               Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                                     "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"))); },
+         true},
+        {"sheet part missing",
+         [&] {
+             ZipParts parts = WorkbookParts();
+             parts.removeIf([](const auto& p) { return p.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+             return Xlsx(QStringLiteral("i.xlsx"), parts);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const QString path = c.make();
+        QString error;
+        const Rows tables = Tables(XlsxConnection(path), &error);
+        EXPECT_EQ(tables.isEmpty(), !c.opens) << c.what;
+        Rows rows;
+        error.clear();
+        EXPECT_FALSE(Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+    // A workbook whose entries are cut off anywhere is refused or read,
+    // never more.
+    const QByteArray whole = ReadFile(Xlsx(QStringLiteral("whole.xlsx")));
+    for (qsizetype n = 0; n < whole.size(); n += 97) {
+        const QString path = Csv(QStringLiteral("cut.xlsx"), whole.left(n));
+        Rows rows;
+        QString error;
+        if (!Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error)) {
+            EXPECT_FALSE(error.isEmpty()) << n;
+        }
+    }
+}
+
+TEST_F(DataSource, XlsSheetsReadThroughTheSameInterface)
+{
+    const QString conn = ExcelConnectionString(FixturePath(QStringLiteral("datasource/sample.xls")), QStringLiteral("Excel 97"));
+    EXPECT_EQ(Show(Tables(conn)), Show({{"Addresses", "TABLE"}, {"Empty Header", "TABLE"}}));
+    Rows rows;
+    QString error;
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT * FROM [Addresses$]"), rows, &error)) << error.toStdString();
+    EXPECT_EQ(Show(rows), Show({{"Name", "City", "Zip", "Joined", "Balance"},
+                                {"Ann Lee", "Boston", "2110", "2020-01-15", "12.5"},
+                                {"Bo Zhang", "Austin", "73301", "2021-01-01", "100"},
+                                {"Zo\u00eb \u0141ukasz", "", "10001", "", "-3.25"},
+                                {"Cy Adams", "boston", "2111", "", "0.1"}}));
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT * FROM [Empty Header]"), rows, &error)) << error.toStdString();
+    EXPECT_EQ(Show(rows), Show({{"Code", "F2", "Label"}, {"1", "x", "first"}, {"2", "y", "second"}}));
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT Name FROM [Addresses] WHERE Zip < 10000 ORDER BY Name DESC"), rows));
+    EXPECT_EQ(Show(rows), Show({{"Name"}, {"Cy Adams"}, {"Ann Lee"}}));
+
+    // Cut-off copies are refused or read, never more.
+    const QByteArray whole = ReadFile(FixturePath(QStringLiteral("datasource/sample.xls")));
+    ASSERT_FALSE(whole.isEmpty());
+    for (qsizetype n = 0; n < whole.size(); n += 131) {
+        const QString path = Csv(QStringLiteral("cut.xls"), whole.left(n));
+        QString why;
+        if (!Query(ExcelConnectionString(path, QStringLiteral("Excel 97")), QStringLiteral("SELECT * FROM [Addresses]"), rows, &why)) {
+            EXPECT_FALSE(why.isEmpty()) << n;
+        }
+    }
+}
+
+// --- Access databases -------------------------------------------------------------------------
+
+TEST_F(DataSource, AccessFilesThatCannotBeReadAreRefusedWithAReason)
+{
+    QByteArray fakeJet = QByteArray::fromHex("00010000") + "Standard Jet DB" + QByteArray(4096 * 4, '\x5A');
+    QByteArray fakeAce = QByteArray::fromHex("00010000") + "Standard ACE DB" + QByteArray(4096 * 3, '\0');
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing", Path(QStringLiteral("missing.mdb"))},
+        {"empty", Csv(QStringLiteral("empty.mdb"), QByteArray())},
+        {"text", Csv(QStringLiteral("text.accdb"), "Name,City\r\nAnn,Boston\r\n")},
+        {"jet header, nothing behind it", Csv(QStringLiteral("jet.mdb"), fakeJet)},
+        {"ace header, nothing behind it", Csv(QStringLiteral("ace.accdb"), fakeAce)},
+        {"folder", dir.path()},
+    };
+    for (const Case& c : cases) {
+        for (const QString& conn : {AccessConnectionString(c.path, QString()), AccessConnectionString(c.path + QStringLiteral("x"), QString())}) {
+            Rows rows;
+            QString error;
+            EXPECT_FALSE(Query(conn, QStringLiteral("SELECT * FROM [Customers]"), rows, &error)) << c.what;
+            EXPECT_FALSE(error.isEmpty()) << c.what;
+        }
+    }
+    Rows rows;
+    QString error;
+    Query(AccessConnectionString(Path(QStringLiteral("missing.mdb")), QString()), QStringLiteral("SELECT * FROM T"), rows, &error);
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.mdb"))) << error.toStdString();
+}
+
+// --- the dialog ------------------------------------------------------------------------------
+
+TEST_F(DataSource, DialogOpensOnExcelWithItsListsAndTakesTurnsPerType)
+{
+    DialogScript script([](CBrowDataSource& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Data Source"));
+        const auto items = [](QComboBox* combo) {
+            QStringList out;
+            for (int i = 0; i < combo->count(); ++i)
+                out.append(combo->itemText(i));
+            return out;
+        };
+        EXPECT_EQ(items(dlg.SourceTypeList()), CBrowDataSource::SourceTypeItems());
+        EXPECT_EQ(items(dlg.ExcelVersionList()).size(), 6);
+        EXPECT_EQ(dlg.ExcelVersionList()->itemText(0), QStringLiteral("Excel 2002/2003 "));
+        EXPECT_EQ(items(dlg.DelimiterList()).size(), 11);
+        EXPECT_EQ(dlg.DelimiterList()->itemText(10), QStringLiteral("Other delimiter"));
+        // The Excel layout, with the table label's own text.
+        EXPECT_EQ(dlg.SourceTypeList()->currentIndex(), 0);
+        EXPECT_EQ(ShownIds(dlg, kTypeControls), QStringList({"1146", "1148", "1159", "1160", "1161"}));
+        EXPECT_EQ(dlg.TypeOptionLabel()->text(), QStringLiteral("Excel Version:"));
+        EXPECT_EQ(dlg.TableLabel()->text(), QStringLiteral("Table Source:"));
+        EXPECT_EQ(dlg.DelimiterEdit()->text(), QStringLiteral(","));
+        EXPECT_FALSE(dlg.DelimiterEdit()->isEnabled());
+        EXPECT_TRUE(dlg.ColumnNamesCheck()->isChecked());
+        EXPECT_FALSE(dlg.QueryEdit()->isEnabled());
+
+        struct Layout {
+            int type;
+            QStringList shown;
+            QString option, table;
+        };
+        const Layout layouts[] = {
+            {1, {"1123", "1121", "1147", "1140"}, QString(), QStringLiteral("Table Source:")},
+            {2, {"1146", "1148", "1160", "1161", "1144"}, QStringLiteral("DB Password If Any:"), QStringLiteral("Table Source:")},
+            {0, {"1146", "1148", "1159", "1160", "1161"}, QStringLiteral("Excel Version:"), QStringLiteral("Sheet Source:")},
+        };
+        for (const Layout& l : layouts) {
+            Choose(dlg.SourceTypeList(), l.type);
+            EXPECT_EQ(ShownIds(dlg, kTypeControls), l.shown) << l.type;
+            EXPECT_EQ(dlg.TypeOptionLabel()->text(), l.option) << l.type;
+            EXPECT_EQ(dlg.TableLabel()->text(), l.table) << l.type;
+        }
+        // Checking "Use a SQL Statement" opens the query box.
+        Tick(dlg.UseSqlCheck());
+        EXPECT_TRUE(dlg.QueryEdit()->isEnabled());
+        Tick(dlg.UseSqlCheck());
+        EXPECT_FALSE(dlg.QueryEdit()->isEnabled());
+
+        // Delimiters: each item writes its character and closes the box;
+        // Other opens it, empty, for one character.
+        Choose(dlg.SourceTypeList(), 1);
+        const QString characters = QStringLiteral(",\t|^!*~;:?");
+        for (int item = 0; item < 10; ++item) {
+            Choose(dlg.DelimiterList(), item);
+            EXPECT_EQ(dlg.DelimiterEdit()->text(), QString(characters[item])) << item;
+            EXPECT_FALSE(dlg.DelimiterEdit()->isEnabled()) << item;
+        }
+        Choose(dlg.DelimiterList(), 10);
+        EXPECT_TRUE(dlg.DelimiterEdit()->text().isEmpty());
+        EXPECT_TRUE(dlg.DelimiterEdit()->isEnabled());
+        QTest::keyClicks(dlg.DelimiterEdit(), QStringLiteral("#@"));
+        EXPECT_EQ(dlg.DelimiterEdit()->text(), QStringLiteral("#"));
+        QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+    });
+    CBrowDataSource dialog;
+    EXPECT_EQ(RunModalDialog(dialog), QDialog::Rejected);
+    EXPECT_EQ(script.runs, 1);
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DataSource, OkChecksTheFileNameAndTheQueryAndStaysOpenOnAFailedLoad)
+{
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    struct Case {
+        const char* what;
+        int type;
+        QString file, query;
+        QString message;   // empty: accepted
+    };
+    const Case cases[] = {
+        {"no file name", 1, QStringLiteral("   "), {}, QStringLiteral("Please enter file name.")},
+        {"blanks only", 0, book, QStringLiteral("   "), QStringLiteral("Please use a SELECT query.")},
+        {"tab after select", 0, book, QStringLiteral("select\t* FROM [People]"), QStringLiteral("Please use a SELECT query.")},
+        {"not a select", 0, book, QStringLiteral("DELETE FROM [People]"), QStringLiteral("Please use a SELECT query.")},
+        {"select then more", 0, book, QStringLiteral("SELECT * FROM [People]; DELETE FROM [People]"),
+         QStringLiteral("Please use a SELECT query.")},
+        {"no such sheet", 0, book, QStringLiteral("SELECT * FROM [Nope]"),
+         QStringLiteral("The workbook has no sheet named 'Nope'.")},
+        {"lower case select", 0, book, QStringLiteral("  select Name FROM [People] WHERE Age < 30  "), {}},
+        {"missing text file", 1, Path(QStringLiteral("gone.csv")), {},
+         QStringLiteral("The linked data source file: \n'") + Path(QStringLiteral("gone.csv"))
+             + QStringLiteral("' \ncould not be opened. \nIf it is opened by another application, please close it.")},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        BrowseAnswer browse(c.type == 0 ? c.file : QString());
+        DialogScript script([&](CBrowDataSource& dlg) {
+            Choose(dlg.SourceTypeList(), c.type);
+            if (c.type == 0) {
+                QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+                Tick(dlg.UseSqlCheck());
+                TypeInto(dlg.QueryEdit(), c.query);
+            } else {
+                TypeInto(dlg.FileNameEdit(), c.file);
+            }
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            if (!c.message.isEmpty()) {
+                EXPECT_TRUE(dlg.isVisible()) << c.what;
+                QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+            }
+        });
+        CBrowDataSource dialog;
+        const int result = RunModalDialog(dialog);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(result, QDialog::Accepted) << c.what;
+            EXPECT_TRUE(messages.Requests().isEmpty()) << c.what << messages.Texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Show(dialog.m_ppRecords), Show({{"Name"}, {"Bo"}, {"Cy"}})) << c.what;
+            EXPECT_EQ(dialog.m_strDataSource, DataSourceDescriptor::BuildExcel(XlsxConnection(book), QStringLiteral("select Name FROM [People] WHERE Age < 30")));
+        } else {
+            EXPECT_EQ(result, QDialog::Rejected) << c.what;
+            ASSERT_EQ(messages.Requests().size(), 1) << c.what << messages.Texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(messages.Requests()[0].text, c.message) << c.what;
+            EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_OK)) << c.what;
+            EXPECT_EQ(dialog.m_nRecordCount, -1) << c.what;
+        }
+    }
+}
+
+TEST_F(DataSource, BrowseListsTheSheetsAndChoosingOneWritesItsQuery)
+{
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    BrowseAnswer browse(book);
+    DialogScript script([&](CBrowDataSource& dlg) {
+        Choose(dlg.ExcelVersionList(), 3);
+        QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+        EXPECT_EQ(dlg.FileNameEdit()->text(), book);
+        EXPECT_EQ(dlg.m_strConnection, ExcelConnectionString(book, QStringLiteral("Excel 5.0/7.0")));
+        ASSERT_EQ(dlg.TableList()->count(), 2);
+        EXPECT_EQ(dlg.TableList()->currentText(), QStringLiteral("People"));
+        EXPECT_EQ(dlg.QueryEdit()->toPlainText(), QStringLiteral("SELECT * FROM [People]"));
+        Choose(dlg.TableList(), 1);
+        EXPECT_EQ(dlg.QueryEdit()->toPlainText(), QStringLiteral("SELECT * FROM [Sparse Data]"));
+        // With a statement of one's own, choosing a sheet leaves it alone.
+        Tick(dlg.UseSqlCheck());
+        TypeInto(dlg.QueryEdit(), QStringLiteral("SELECT Key FROM [Sparse Data] WHERE Key IS NOT NULL"));
+        Choose(dlg.TableList(), 0);
+        EXPECT_EQ(dlg.QueryEdit()->toPlainText(), QStringLiteral("SELECT Key FROM [Sparse Data] WHERE Key IS NOT NULL"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    CBrowDataSource dialog;
+    ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted);
+    ASSERT_EQ(browse.requests.size(), 1);
+    EXPECT_EQ(browse.requests[0].filter, QStringLiteral("MS Excel Files 3.0 - 2007(.xls, .xlsx)|*.xls;*.xlsx|"));
+    EXPECT_EQ(browse.requests[0].filterIndex, 1);
+    EXPECT_TRUE(browse.requests[0].open);
+    EXPECT_TRUE(browse.requests[0].mustExist);
+    EXPECT_EQ(Show(dialog.m_ppRecords), Show({{"Key"}, {"k1"}, {"k3"}}));
+    EXPECT_EQ(dialog.m_nRecordCount, 3);
+    EXPECT_EQ(dialog.m_nFieldCount, 1);
+    EXPECT_EQ(CBrowDataSource::BrowseFilter(1),
+              QStringLiteral("Comma separated files(.csv)|*.csv; |Data Files(.dat)|*.dat; |Text files(.txt)|*.txt; |All Files (*.*)|*.*|"));
+    EXPECT_EQ(CBrowDataSource::BrowseFilter(2), QStringLiteral("MS Acccess DB(.mdb, .accdb)|*.mdb;*.accdb|"));
+}
+
+TEST_F(DataSource, DelimitedChoicesAreStoredAndTheFileIsSplitByThem)
+{
+    const QString tabbed = Csv(QStringLiteral("tabbed.txt"), "Name\tCity, State\r\nAnn\tBoston, MA\r\n");
+    struct Case {
+        const char* what;
+        int item;
+        QString typed;
+        bool names;
+        QString descriptor;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"tab", 1, {}, true, QStringLiteral("type=delimitedtext::file=") + tabbed + QStringLiteral("::delimiter=\t::hascolnames=yes"),
+         {{"Name", "City, State"}, {"Ann", "Boston, MA"}}},
+        {"other, nothing typed", 10, {}, true, QStringLiteral("type=delimitedtext::file=") + tabbed + QStringLiteral("::delimiter=::hascolnames=yes"),
+         {{"Name\tCity, State"}, {"Ann\tBoston, MA"}}},
+        {"comma, no names", 0, {}, false, QStringLiteral("type=delimitedtext::file=") + tabbed + QStringLiteral("::delimiter=,::hascolnames=no"),
+         {{"Column 1", "Column 2"}, {"Name\tCity", " State"}, {"Ann\tBoston", " MA"}}},
+        {"other, typed", 10, QStringLiteral("t"), true, QStringLiteral("type=delimitedtext::file=") + tabbed + QStringLiteral("::delimiter=t::hascolnames=yes"),
+         {{"Name\tCi", "y, S", "a", "e"}, {"Ann\tBos", "on, MA", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        DialogScript script([&](CBrowDataSource& dlg) {
+            Choose(dlg.SourceTypeList(), 1);
+            TypeInto(dlg.FileNameEdit(), QStringLiteral("  ") + tabbed + QStringLiteral(" "));
+            Choose(dlg.DelimiterList(), c.item);
+            if (!c.typed.isEmpty())
+                QTest::keyClicks(dlg.DelimiterEdit(), c.typed);
+            if (!c.names)
+                Tick(dlg.ColumnNamesCheck());
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << c.what << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialog.m_strDataSource, c.descriptor) << c.what;
+        EXPECT_EQ(Show(dialog.m_ppRecords), Show(c.rows)) << c.what;
+        EXPECT_EQ(dialog.m_nRecordCount, c.rows.size()) << c.what;
+        EXPECT_EQ(dialog.m_bHasColumnNames, c.names) << c.what;
+    }
+}
+
+TEST_F(DataSource, ReopeningTheDialogPutsTheStoredSourceBack)
+{
+    const QString csv = Csv(QStringLiteral("list.csv"), "Name|City\r\nAnn|Boston\r\n");
+    const QString colon = Csv(QStringLiteral("colon.txt"), "a:b\r\n1:2\r\n");
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    struct Case {
+        const char* what;
+        QString descriptor;
+        int type, delimiterItem;
+        QString delimiter;
+        bool names;
+    };
+    const Case cases[] = {
+        {"pipe, no names", DataSourceDescriptor::BuildDelimited(csv, QStringLiteral("|"), false), 1, 2, QStringLiteral("|"), false},
+        {"colon", DataSourceDescriptor::BuildDelimited(colon, QStringLiteral(":"), true), 1, 8, QStringLiteral(":"), true},
+        {"other", DataSourceDescriptor::BuildDelimited(csv, QStringLiteral("#"), true), 1, 10, QStringLiteral("#"), true},
+        {"other, empty", DataSourceDescriptor::BuildDelimited(csv, QString(), false), 1, 10, QString(), false},
+    };
+    for (const Case& c : cases) {
+        DialogScript script([&](CBrowDataSource& dlg) {
+            EXPECT_EQ(dlg.SourceTypeList()->currentIndex(), c.type) << c.what;
+            EXPECT_EQ(ShownIds(dlg, kTypeControls), QStringList({"1123", "1121", "1147", "1140"})) << c.what;
+            EXPECT_EQ(dlg.DelimiterList()->currentIndex(), c.delimiterItem) << c.what;
+            EXPECT_EQ(dlg.DelimiterEdit()->text(), c.delimiter) << c.what;
+            EXPECT_EQ(dlg.DelimiterEdit()->isEnabled(), c.delimiterItem == 10) << c.what;
+            EXPECT_EQ(dlg.ColumnNamesCheck()->isChecked(), c.names) << c.what;
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        dialog.m_strDataSource = c.descriptor;
+        ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << c.what << messages.Texts().join(QLatin1Char('|')).toStdString();
+        // OK stores what was put back.
+        EXPECT_EQ(dialog.m_strDataSource, c.descriptor) << c.what;
+    }
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
+
+    // An Excel source: the workbook path, the stored sheet and query; OK
+    // keeps the stored connection.
+    const QString conn = ExcelConnectionString(book, QStringLiteral("Excel 2000"));
+    DialogScript script([&](CBrowDataSource& dlg) {
+        EXPECT_EQ(dlg.SourceTypeList()->currentIndex(), 0);
+        EXPECT_EQ(dlg.FileNameEdit()->text(), book);
+        EXPECT_EQ(dlg.TableList()->currentText(), QStringLiteral("Sparse Data"));
+        EXPECT_EQ(dlg.QueryEdit()->toPlainText(), QStringLiteral("SELECT * FROM [Sparse Data$]"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    CBrowDataSource dialog;
+    dialog.m_strDataSource = DataSourceDescriptor::BuildExcel(conn, QStringLiteral("SELECT * FROM [Sparse Data$]"));
+    ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog.m_strConnection, conn);
+    EXPECT_EQ(dialog.m_strDataSource, DataSourceDescriptor::BuildExcel(conn, QStringLiteral("SELECT * FROM [Sparse Data$]")));
+    EXPECT_EQ(dialog.m_nFieldCount, 3);
+}
+
+TEST_F(DataSource, AnAccessSourceThatCannotBeReachedIsShownAndReported)
+{
+    // No Access file can be made here: the dialog is checked on a database
+    // that is not there.
+    for (const QString& name : {QStringLiteral("shop.mdb"), QStringLiteral("shop.accdb")}) {
+        const QString path = Path(name);
+        const QString stored = DataSourceDescriptor::BuildAccess(
+            AccessConnectionString(path, QStringLiteral("secret")), QStringLiteral("SELECT * FROM Customers"));
+        messages.Clear();
+        DialogScript script([&](CBrowDataSource& dlg) {
+            EXPECT_EQ(dlg.SourceTypeList()->currentIndex(), 2);
+            EXPECT_EQ(dlg.TypeOptionLabel()->text(), QStringLiteral("DB Password If Any:"));
+            EXPECT_EQ(ShownIds(dlg, kTypeControls), QStringList({"1146", "1148", "1160", "1161", "1144"}));
+            EXPECT_EQ(dlg.FileNameEdit()->text(), path);
+            EXPECT_EQ(dlg.QueryEdit()->toPlainText(), QStringLiteral("SELECT * FROM Customers"));
+            // OK tries again and stays open.
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+            EXPECT_TRUE(dlg.isVisible());
+            QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        dialog.m_strDataSource = stored;
+        EXPECT_EQ(RunModalDialog(dialog), QDialog::Rejected);
+        ASSERT_EQ(messages.Requests().size(), 2) << messages.Texts().join(QLatin1Char('|')).toStdString();
+        for (const MessageBoxRequest& r : messages.Requests()) {
+            EXPECT_TRUE(r.text.contains(path)) << r.text.toStdString();
+            EXPECT_EQ(r.type, unsigned(MB_OK));
+        }
+        EXPECT_FALSE(dialog.m_strDataSource.contains(QStringLiteral("secret")));
+    }
+
+    // Browse on Access builds the connection with the typed password; the
+    // stored descriptor keeps the field empty.
+    const QString path = Csv(QStringLiteral("fake.mdb"), "not a database");
+    BrowseAnswer browse(path);
+    messages.Clear();
+    DialogScript script([&](CBrowDataSource& dlg) {
+        Choose(dlg.SourceTypeList(), 2);
+        QTest::keyClicks(dlg.PasswordEdit(), QStringLiteral("pw"));
+        QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+        EXPECT_EQ(dlg.m_strConnection, AccessConnectionString(path, QStringLiteral("pw")));
+        EXPECT_EQ(dlg.TableList()->count(), 0);
+        Tick(dlg.UseSqlCheck());
+        TypeInto(dlg.QueryEdit(), QStringLiteral("SELECT * FROM [Customers]"));
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+    });
+    CBrowDataSource dialog;
+    EXPECT_EQ(RunModalDialog(dialog), QDialog::Rejected);
+    EXPECT_EQ(browse.requests.value(0).filter, CBrowDataSource::BrowseFilter(2));
+    EXPECT_EQ(messages.Requests().size(), 2) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog.m_strDataSource,
+              QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+                  + QStringLiteral(";Jet OLEDB:Database Password=;::sqlstring={?SELECT * FROM [Customers]?}"));
+}
+
+TEST_F(DataSource, LoadingADescriptorWithoutTheDialog)
+{
+    const QString csv = Csv(QStringLiteral("list.csv"), "Name,City\r\nAnn,Boston\r\n");
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    struct Case {
+        const char* what;
+        QString descriptor;
+        bool loads;
+        int records;       // -1: no data source
+        QString message;   // shown first, if any
+    };
+    const Case cases[] = {
+        {"delimited", DataSourceDescriptor::BuildDelimited(csv, QStringLiteral(","), true), true, 2, {}},
+        {"excel", DataSourceDescriptor::BuildExcel(XlsxConnection(book), QStringLiteral("SELECT * FROM [People]")), true, 5, {}},
+        {"unknown type", QStringLiteral("list.csv|,|1"), true, -1, {}},
+        {"too few pieces", QStringLiteral("type=exceldb::conn=x"), false, -1, CBrowDataSource::kUnexpectedErrorMessage},
+        {"empty path", QStringLiteral("type=delimitedtext::file=::delimiter=,::hascolnames=yes"), false, -1, {}},
+        {"refused query", DataSourceDescriptor::BuildExcel(XlsxConnection(book), QStringLiteral("DROP TABLE [People]")), false, -1,
+         QStringLiteral("Please use a SELECT query.")},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        CBrowDataSource dialog;
+        EXPECT_EQ(dialog.LoadDataSource(c.descriptor, false), c.loads) << c.what;
+        EXPECT_EQ(dialog.m_nRecordCount, c.records) << c.what;
+        EXPECT_FALSE(dialog.isVisible()) << c.what;
+        EXPECT_EQ(messages.Texts().value(0), c.message) << c.what;
+
+        DataSourceRecords records;
+        records.nRecordCount = 99;
+        messages.Clear();
+        EXPECT_EQ(DataSourceCommands::ReconnectDataSource(c.descriptor, records), c.loads) << c.what;
+        EXPECT_EQ(records.nRecordCount, c.loads ? c.records : 99) << c.what;
+    }
+}
+
+// --- the commands on a document ----------------------------------------------------------
+
+namespace {
+
+CElement* AddDbText(CLumettoDoc& doc, int page, const QString& field)
+{
+    auto* text = new CDbText(QPoint(60, 60), QPoint(200, 100));
+    CLumettoDoc::SetElementKind(text);
+    text->m_nPage = page;
+    text->m_strDbField = field;
+    text->m_strText = QStringLiteral("<<") + field + QStringLiteral(">>");
+    doc.m_elements.append(text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(DataSource, DatabaseSettingsHandsTheTableToTheDocumentAndResetsItsDatabaseTexts)
+{
+    const QString csv = Csv(QStringLiteral("list.csv"), "Name,City\r\nAnn,Boston\r\nBo,Austin\r\n");
+    CLumettoDoc doc;
+    CElement* first = AddDbText(doc, 1, QStringLiteral("Name"));
+    doc.m_nPageCount = 2;
+    CElement* second = AddDbText(doc, 2, QStringLiteral("City"));
+    doc.m_selection.append(first);
+    doc.m_tracker.Add(first);
+    doc.SetModifiedFlag(false);
+
+    // Cancel changes nothing.
+    {
+        DialogScript script([](CBrowDataSource& dlg) { QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton); });
+        EXPECT_FALSE(DataSourceCommands::LoadDbData(doc));
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(doc.m_nRecordCount, -1);
+    EXPECT_EQ(first->m_strDbField, QStringLiteral("Name"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(messages.Requests().isEmpty());
+
+    // OK: the table and descriptor pass over; database texts on every page
+    // are reset and the selection emptied.
+    {
+        DialogScript script([&](CBrowDataSource& dlg) {
+            Choose(dlg.SourceTypeList(), 1);
+            TypeInto(dlg.FileNameEdit(), csv);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(DataSourceCommands::LoadDbData(doc));
+    }
+    EXPECT_EQ(Show(doc.m_ppRecords), Show({{"Name", "City"}, {"Ann", "Boston"}, {"Bo", "Austin"}}));
+    EXPECT_EQ(doc.m_nRecordCount, 3);
+    EXPECT_EQ(doc.m_nFieldCount, 2);
+    EXPECT_EQ(doc.m_strDataSource, DataSourceDescriptor::BuildDelimited(csv, QStringLiteral(","), true));
+    for (CElement* e : {first, second}) {
+        EXPECT_TRUE(e->m_strDbField.isEmpty());
+        EXPECT_EQ(e->m_strText, QStringLiteral("<<TextFromDB>>"));
+    }
+    EXPECT_TRUE(doc.m_selection.isEmpty());
+    EXPECT_TRUE(doc.m_tracker.GetElements().isEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(messages.Requests().size(), 1);
+    EXPECT_EQ(messages.Requests()[0].text, DataSourceCommands::kDatabaseTextsResetMessage);
+    EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_OK));
+
+    // Without database texts the user is told what comes next; the dialog
+    // opens on the stored source.
+    CLumettoDoc plain;
+    plain.m_strDataSource = doc.m_strDataSource;
+    messages.Clear();
+    {
+        DialogScript script([&](CBrowDataSource& dlg) {
+            EXPECT_EQ(dlg.FileNameEdit()->text(), csv);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(DataSourceCommands::LoadDbData(plain));
+    }
+    EXPECT_EQ(plain.m_nRecordCount, 3);
+    ASSERT_EQ(messages.Requests().size(), 1);
+    EXPECT_EQ(messages.Requests()[0].text, DataSourceCommands::kDatabaseSetUpMessage);
+}
+
+TEST_F(DataSource, ViewingAndChangingTheSourceAskFirst)
+{
+    const QString csv = Csv(QStringLiteral("list.csv"), "Name\r\nAnn\r\n");
+    CLumettoDoc doc;
+    int runs = 0;
+    DialogScript script([&](CBrowDataSource& dlg) {
+        ++runs;
+        QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+    });
+
+    // No data source: No ends the command, Yes runs the dialog and goes on
+    // even when it is cancelled.
+    messages.Answer(IDNO);
+    EXPECT_FALSE(DataSourceCommands::OfferDataSourceBeforeViewing(doc));
+    EXPECT_EQ(runs, 0);
+    messages.Answer(IDYES);
+    EXPECT_TRUE(DataSourceCommands::OfferDataSourceBeforeViewing(doc));
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(messages.Requests().size(), 2);
+    EXPECT_EQ(messages.Requests()[0].text, DataSourceCommands::kDataSourceNeededMessage);
+    EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_YESNO | MB_ICONINFORMATION));
+    // With a data source nothing is asked.
+    doc.m_nRecordCount = 1;
+    doc.m_ppRecords = {{"Name"}};
+    doc.m_nFieldCount = 1;
+    messages.Clear();
+    EXPECT_TRUE(DataSourceCommands::OfferDataSourceBeforeViewing(doc));
+    EXPECT_TRUE(messages.Requests().isEmpty());
+
+    // Changing the source asks only with database texts and a source.
+    runs = 0;
+    EXPECT_FALSE(DataSourceCommands::ConfirmDatabaseChange(doc));   // no texts: straight to the dialog
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(messages.Requests().isEmpty());
+    AddDbText(doc, 1, QStringLiteral("Name"));
+    messages.Answer(IDNO);
+    EXPECT_FALSE(DataSourceCommands::ConfirmDatabaseChange(doc));
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(messages.Requests().size(), 1);
+    EXPECT_EQ(messages.Requests()[0].text, DataSourceCommands::kConfirmChangeMessage);
+    EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_YESNO | MB_ICONINFORMATION));
+    messages.Answer(IDYES);
+    EXPECT_FALSE(DataSourceCommands::ConfirmDatabaseChange(doc));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(doc.m_nRecordCount, 1);
+}
+
+TEST_F(DataSource, TextFromDatabaseAndOpeningAPublicationUseTheDialog)
+{
+    // Insert > Text From Database without a source runs the dialog.
+    CLumettoDoc doc;
+    const QString csv = Csv(QStringLiteral("list.csv"), "Name,City\r\nAnn,Boston\r\n");
+    {
+        DialogScript script([&](CBrowDataSource& dlg) {
+            Choose(dlg.SourceTypeList(), 1);
+            TypeInto(dlg.FileNameEdit(), csv);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        messages.Answer(IDYES);
+        doc.OnInsertTextFromDatabase();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(doc.m_nRecordCount, 2);
+    EXPECT_EQ(doc.m_nTool, kindDbText);
+
+    // A publication that names the source reloads it when it is read.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
+    }
+    messages.Clear();
+    CLumettoDoc read;
+    ASSERT_TRUE(read.ReadFromBytes(bytes, nullptr));
+    EXPECT_EQ(read.m_strDataSource, doc.m_strDataSource);
+    EXPECT_EQ(Show(read.m_ppRecords), Show({{"Name", "City"}, {"Ann", "Boston"}}));
+    EXPECT_EQ(read.m_nFieldCount, 2);
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
+
+    // When the source is gone, its loader says why, then the document.
+    QFile::remove(csv);
+    CLumettoDoc lost;
+    ASSERT_TRUE(lost.ReadFromBytes(bytes, nullptr));
+    EXPECT_EQ(lost.m_nRecordCount, -1);
+    ASSERT_EQ(messages.Requests().size(), 2) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.Requests()[0].text.contains(csv));
+    EXPECT_EQ(messages.Requests()[1].text, CLumettoDoc::kReconnectMessage);
+}
