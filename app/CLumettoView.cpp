@@ -85,6 +85,7 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
     LoadGridSettings();
     RegisterCommands();
     RegisterEditCommands();
+    RegisterPrintCommands();
 
     if (doc) {
         doc->AddView(this);

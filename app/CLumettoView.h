@@ -7,6 +7,7 @@
 
 #include "app/PageMapping.h"
 #include "app/ShadowSettings.h"
+#include "output/PrintLayout.h"
 #include "platform/Commands.h"
 
 #include <QAbstractScrollArea>
@@ -26,6 +27,9 @@ class CMainFrame;
 class CMyEdit;
 class QAction;
 class QMenu;
+class QPainter;
+class QPrinter;
+struct CPrintInfo;
 struct ImageEffectParams;
 
 // Display unit of the status bar and the print options: 0 inches, 1
@@ -323,6 +327,31 @@ public:
     // The logical point at the client area's top-left corner.
     QPoint m_ptScrollOrigin;
 
+    // Printing (output/ViewPrinting.cpp). The printer last printed to and
+    // the label layout, kept between prints.
+    PrinterCaps m_printerCaps;
+    PrintLayout m_printLayout;
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // Fills and runs the print options; the layout comes back on OK.
+    bool RunPrintOptionsDialog();
+    // The current page reduced k times into the picture (resized to fit).
+    void RenderPageToBitmap(QImage& bitmap, int k);
+    // The framework's print operations.
+    void OnPreparePrinting(CPrintInfo* pInfo);
+    void OnBeginPrinting(QPainter& dc, CPrintInfo* pInfo);
+    void OnPrint(QPainter& dc, CPrintInfo* pInfo);
+    void OnEndPrinting(QPainter& dc, CPrintInfo* pInfo);
+    void GetPrinterCaps(QPainter& dc);
+    void PrintPage(QPainter& dc, CPrintInfo* pInfo);
+    void PrintBookletSheet(QPainter& dc, CPrintInfo* pInfo);
+    // The framework's print loop on a printer (or a preview's printer):
+    // the sheets of the range chosen, one OnPrint each. False when nothing
+    // could be drawn on the printer.
+    bool PrintSheets(QPrinter& printer, bool bPreview);
+    // The print commands' checks of database texts; false stops the command.
+    bool CheckDbTexts(bool bPrint);
+
 signals:
     // The zoom was set; the rulers take it.
     void zoomChanged(float zoom);
@@ -347,6 +376,8 @@ private:
     void RegisterCommands();
     // The editing commands and their update handlers (ViewCommands.cpp).
     void RegisterEditCommands();
+    // File > Print and Print Preview (output/ViewPrinting.cpp).
+    void RegisterPrintCommands();
     // Every pane of the publication window repaints.
     void Repaint();
     // The properties pane shows the selection's only element, if there is

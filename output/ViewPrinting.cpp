@@ -1,0 +1,299 @@
+// The design view's printing: File > Print and Print Preview, the print
+// options exchange, the thumbnail and the framework's print operations.
+
+#include "app/CLumettoView.h"
+
+#include "document/CLumettoDoc.h"
+#include "elements/CElement.h"
+#include "output/CPrintDlg.h"
+#include "output/PageRenderer.h"
+#include "output/PrinterQueries.h"
+#include "output/SheetPrinting.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kDataColumnNotSetText = QStringLiteral(
+    "Data column not set!!\n\nYour document contains one or more database-linked text elements.\n"
+    "However, some database-linked texts are not linked to any data column!\n"
+    "Before you can print, select the database-linked text \n"
+    "and link it to a data column to in its properties box.");
+
+const QString kNoDataSourcePrintText = QStringLiteral(
+    "Data Source not found!!\n\nYour document contains one or more database-linked text elements.\n"
+    "However, no data-source has been found. Please set a data source\n"
+    "by clicking on 'Set Database' \n"
+    "or remove the database-linked text elements from your document.");
+
+const QString kNoDataSourcePreviewText = QStringLiteral(
+    "Data Source not found!!\n\nYour document contains one or more database-linked text elements.\n"
+    "However, no data-source has been found. Please set a data-source\n"
+    "by clicking on 'Set Database' \n"
+    "or remove the database-linked text elements from your document.");
+
+constexpr int kBookletCategory = 5;
+
+// The application's printer settings; a printer of our own when there is
+// no application.
+QPrinter& PrinterSettings(std::unique_ptr<QPrinter>& own)
+{
+    if (QPrinter* settings = PrinterQueries::DefaultSettings())
+        return *settings;
+    own = std::make_unique<QPrinter>();
+    PrinterQueries::FillFromSystem(*own);
+    return *own;
+}
+
+} // namespace
+
+void CLumettoView::RegisterPrintCommands()
+{
+    using namespace Cmd;
+    OnCommand(ID_FILE_PRINT, this, &CLumettoView::OnFilePrint);
+    OnCommand(ID_FILE_PRINT_PREVIEW, this, &CLumettoView::OnFilePrintPreview);
+}
+
+bool CLumettoView::CheckDbTexts(bool bPrint)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    m_bHasDbText = false;
+    bool bFieldMissing = false;
+    for (const CElement* pElement : doc->m_elements) {
+        if (pElement && pElement->m_nKind == kindDbText) {
+            m_bHasDbText = true;
+            if (pElement->m_strDbField.isEmpty())
+                bFieldMissing = true;
+        }
+    }
+    if (bPrint && bFieldMissing) {
+        AfxMessageBox(kDataColumnNotSetText);
+        return false;
+    }
+    if (m_bHasDbText && doc->m_nRecordCount == -1) {
+        AfxMessageBox(bPrint ? kNoDataSourcePrintText : kNoDataSourcePreviewText);
+        return false;
+    }
+    return true;
+}
+
+void CLumettoView::OnFilePrint()
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    try {
+        if (!CheckDbTexts(true))
+            return;
+        doc->m_selection.clear();
+        doc->m_tracker.RemoveAll();
+        Repaint();
+        if (!RunPrintOptionsDialog())
+            return;
+        if (doc->m_nCategory == kBookletCategory)
+            m_printLayout.m_nPagesToPrint = doc->m_nPageCount;
+
+        std::unique_ptr<QPrinter> own;
+        QPrinter& printer = PrinterSettings(own);
+        CPrintInfo info;
+        OnPreparePrinting(&info);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(0, 0);
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(info.m_nMinPage, info.m_nMaxPage);
+        if (RunModalDialog(dialog) != QDialog::Accepted)
+            return;
+        if (!PrintSheets(printer, false))
+            ShowUnexpectedError();
+    } catch (...) {
+        ShowUnexpectedError();
+    }
+}
+
+void CLumettoView::OnFilePrintPreview()
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    try {
+        if (!CheckDbTexts(false))
+            return;
+        if (!RunPrintOptionsDialog())
+            return;
+        if (doc->m_nCategory == kBookletCategory)
+            m_printLayout.m_nPagesToPrint = doc->m_nPageCount;
+
+        std::unique_ptr<QPrinter> own;
+        QPrinter& printer = PrinterSettings(own);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(0, 0);
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* pPrinter) {
+                    if (pPrinter)
+                        PrintSheets(*pPrinter, true);
+                });
+        RunModalDialog(dialog);
+    } catch (...) {
+        ShowUnexpectedError();
+    }
+}
+
+bool CLumettoView::RunPrintOptionsDialog()
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    const bool metric = g_bMetricUnits == 1;
+    CPrintDlg dialog(this);
+    dialog.SetLayout(m_printLayout, metric);
+    dialog.m_nPagesToPrint = doc->m_nPageCount;
+    dialog.m_nCategory = doc->m_nCategory;
+    dialog.m_nDesignWidth = doc->m_nWidth;
+    dialog.m_nDesignHeight = doc->m_nHeight;
+    dialog.m_nSheetWidth = doc->m_nSheetWidth;
+    dialog.m_nSheetHeight = doc->m_nSheetHeight;
+    dialog.m_nRecordCount = m_bHasDbText ? doc->m_nRecordCount : -1;
+
+    QImage thumbnail;
+    RenderPageToBitmap(thumbnail, ThumbnailReduction(doc->m_nWidth));
+    dialog.m_pThumbnail = &thumbnail;
+
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return false;
+    doc->m_nSheetWidth = dialog.m_nSheetWidth;
+    doc->m_nSheetHeight = dialog.m_nSheetHeight;
+    dialog.GetLayout(m_printLayout);
+    return true;
+}
+
+void CLumettoView::RenderPageToBitmap(QImage& bitmap, int k)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    bitmap = RenderPageToImage(doc->m_elements, doc->m_nCurrentPage, doc->m_nWidth, doc->m_nHeight, k);
+}
+
+void CLumettoView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!pInfo || !doc)
+        return;
+    pInfo->m_bDirect = false;
+    pInfo->m_nNumPreviewPages = 1;
+    pInfo->m_nMinPage = 1;
+    if (doc->m_nCategory == kBookletCategory)
+        pInfo->m_nMaxPage = std::max(BookletSideCount(doc->m_nPageCount), 1);
+    else
+        pInfo->m_nMaxPage = std::max(m_printLayout.m_nPagesToPrint, 1);
+}
+
+void CLumettoView::OnBeginPrinting(QPainter&, CPrintInfo*)
+{
+    m_fSavedZoom = m_fZoom;
+}
+
+void CLumettoView::OnEndPrinting(QPainter&, CPrintInfo*)
+{
+    m_fZoom = m_fSavedZoom;
+}
+
+void CLumettoView::GetPrinterCaps(QPainter& dc)
+{
+    if (dc.device())
+        m_printerCaps = ReadDeviceCaps(*dc.device());
+}
+
+void CLumettoView::OnPrint(QPainter& dc, CPrintInfo* pInfo)
+{
+    try {
+        PrintPage(dc, pInfo);
+    } catch (...) {
+        ShowUnexpectedError();
+    }
+}
+
+void CLumettoView::PrintPage(QPainter& dc, CPrintInfo* pInfo)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc || !pInfo)
+        return;
+    if (doc->m_nCategory == kBookletCategory) {
+        PrintBookletSheet(dc, pInfo);
+        return;
+    }
+    m_ptScrollOrigin = GetMapping().DPtoLP(QPoint(0, 0));
+
+    SheetSource source;
+    source.elements = doc->m_elements;
+    source.records = &doc->m_ppRecords;
+    // Without database texts there is nothing to merge: every sheet is full.
+    source.nRecordCount = m_bHasDbText ? doc->m_nRecordCount : -1;
+    source.nPageCount = doc->m_nPageCount;
+    source.nWidth = doc->m_nWidth;
+    source.nHeight = doc->m_nHeight;
+
+    dc.save();
+    BeginSheet(dc, m_printerCaps);
+    PrintLabelSheet(dc, source, m_printLayout, m_printerCaps, pInfo->m_nCurPage, pInfo->m_bPreview);
+    dc.restore();
+    UpdateStatusZoomAndSize(m_fZoom);
+}
+
+void CLumettoView::PrintBookletSheet(QPainter& dc, CPrintInfo* pInfo)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc || !pInfo)
+        return;
+    doc->m_selection.clear();
+    doc->m_tracker.RemoveAll();
+    SheetSource source;
+    source.elements = doc->m_elements;
+    source.nPageCount = doc->m_nPageCount;
+    source.nWidth = doc->m_nWidth;
+    source.nHeight = doc->m_nHeight;
+    dc.save();
+    BeginSheet(dc, m_printerCaps);
+    PrintBookletSide(dc, source, m_printerCaps, pInfo->m_nCurPage);
+    dc.restore();
+}
+
+bool CLumettoView::PrintSheets(QPrinter& printer, bool bPreview)
+{
+    CPrintInfo info;
+    info.m_bPreview = bPreview;
+    OnPreparePrinting(&info);
+    int from = info.m_nMinPage;
+    int to = info.m_nMaxPage;
+    if (!bPreview && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::clamp(printer.fromPage(), info.m_nMinPage, info.m_nMaxPage);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : info.m_nMaxPage, from, info.m_nMaxPage);
+    }
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return false;
+    OnBeginPrinting(dc, &info);
+    for (int n = from; n <= to; ++n) {
+        if (n > from && !printer.newPage())
+            break;
+        info.m_nCurPage = n;
+        // The view's device-context preparation while printing.
+        GetPrinterCaps(dc);
+        m_fZoom = 1.0f;
+        OnPrint(dc, &info);
+    }
+    OnEndPrinting(dc, &info);
+    dc.end();
+    return true;
+}

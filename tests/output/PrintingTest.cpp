@@ -1,0 +1,561 @@
+// Printing: which page each sheet shows, the label cells of a sheet and
+// the records they take, the merged texts, crop and corner marks and the
+// preview outlines, booklet sides, the page renderer of the exports, and the
+// view's Print and Print Preview commands printing to a PDF file.
+
+#include "TestSupport.h"
+
+#include "app/CLumettoApp.h"
+#include "app/CLumettoView.h"
+#include "document/CLumettoDoc.h"
+#include "elements/BasicShapes.h"
+#include "elements/TextElements.h"
+#include "output/CPrintDlg.h"
+#include "output/PageRenderer.h"
+#include "output/PrinterQueries.h"
+#include "output/SheetPrinting.h"
+#include "resources/CommandIds.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000;
+
+// A picture at 100 dots per inch: one pixel per hundredth of an inch.
+QImage Sheet(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(3937);
+    image.setDotsPerMeterY(3937);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Pixels darker than mid grey inside the rectangle.
+int DarkPixels(const QImage& image, const QRect& rect)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++n;
+    return n;
+}
+
+bool DarkNear(const QImage& image, int x, int y)
+{
+    return DarkPixels(image, QRect(x - 1, y - 1, 3, 3)) > 0;
+}
+
+CRectangle* Box(int page, ElementRect r, QRgb fill)
+{
+    auto* e = new CRectangle(r.TopLeft(), r.BottomRight());
+    e->m_nPage = page;
+    e->m_clrFill = fill;
+    e->m_clrLine = fill;
+    e->m_bNoFill = 0;
+    e->m_nFillPattern = 1;
+    e->m_bShadow = 0;
+    return e;
+}
+
+template <class T>
+T* TextOf(int page, ElementRect r, const QString& text, const QString& field = {})
+{
+    auto* e = new T(r.TopLeft(), r.BottomRight());
+    e->m_nPage = page;
+    e->m_strText = text;
+    e->m_strDbField = field;
+    e->m_bShadow = 0;
+    LogFont lf = e->GetLogFont();
+    lf.lfHeight = 20;
+    e->SetFont(lf);
+    return e;
+}
+
+// A table: row 0 the names, then one row per record; column 1 holds the
+// value, present for the records marked.
+QList<QStringList> Records(const QList<bool>& present)
+{
+    QList<QStringList> rows{{QStringLiteral("id"), QStringLiteral("name")}};
+    for (int i = 0; i < present.size(); ++i)
+        rows.append({QString::number(i), present[i] ? QStringLiteral("WWWW") : QString()});
+    return rows;
+}
+
+struct Owned {
+    QList<CElement*> elements;
+    ~Owned() { qDeleteAll(elements); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Sheets, labels and records
+
+TEST(SheetRules, SheetShowsPageOfItsNumber)
+{
+    const struct {
+        int sheet, pages, page;
+    } cases[] = {{1, 1, 1}, {5, 1, 1}, {1, 2, 1}, {2, 2, 2}, {3, 2, 1}, {4, 2, 2}, {7, 3, 1}, {9, 3, 3}, {4, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetPageNumber(c.sheet, c.pages), c.page) << c.sheet << " of " << c.pages;
+}
+
+TEST(SheetRules, MergeRunsInCyclesAndCutsOnlyTheLastSheet)
+{
+    // Two pages, 3 x 2 labels, 10 records (11 rows), 4 sheets.
+    PrintLayout layout;
+    layout.m_nRows = 3;
+    layout.m_nCols = 2;
+    layout.m_nPagesToPrint = 4;
+    const struct {
+        int sheet, labels, firstRecord;
+    } cases[] = {{1, 6, 0}, {2, 6, 0}, {3, 6, 6}, {4, 4, 6}};
+    for (const auto& c : cases) {
+        const QList<LabelCell> cells = SheetCells(layout, c.sheet, 2, 11, 200, 100);
+        ASSERT_EQ(cells.size(), c.labels) << "sheet " << c.sheet;
+        for (int k = 0; k < cells.size(); ++k)
+            EXPECT_EQ(cells[k].nRecord, c.firstRecord + k) << "sheet " << c.sheet;
+    }
+    // Without a merge every sheet is full.
+    EXPECT_EQ(SheetCells(layout, 4, 2, -1, 200, 100).size(), 6);
+    // No layout, no labels.
+    PrintLayout none;
+    EXPECT_TRUE(SheetCells(none, 1, 1, -1, 200, 100).isEmpty());
+}
+
+TEST(SheetRules, StartLabelOnFirstSheetOnly)
+{
+    PrintLayout layout;
+    layout.m_nRows = 10;
+    layout.m_nCols = 3;
+    layout.m_nStartRow = 2;
+    layout.m_nStartCol = 3;
+    layout.m_nPagesToPrint = 3;
+    const QList<LabelCell> first = SheetCells(layout, 1, 1, -1, 200, 100);
+    ASSERT_EQ(first.size(), 25);
+    EXPECT_EQ(first[0].nRow, 2);
+    EXPECT_EQ(first[0].nCol, 3);
+    EXPECT_EQ(first[1].nRow, 3);
+    EXPECT_EQ(first[1].nCol, 1);
+    const QList<LabelCell> second = SheetCells(layout, 2, 1, -1, 200, 100);
+    ASSERT_EQ(second.size(), 30);
+    EXPECT_EQ(second[0].nRecord, 25);
+    EXPECT_EQ(SheetCells(layout, 3, 1, -1, 200, 100)[0].nRecord, 55);
+    // The last sheet of a merge of 60 records stops at record 59.
+    const QList<LabelCell> last = SheetCells(layout, 3, 1, 61, 200, 100);
+    ASSERT_EQ(last.size(), 5);
+    EXPECT_EQ(last.last().nRecord, 59);
+}
+
+TEST(SheetRules, CellsPlacedByGapsAndOffsets)
+{
+    PrintLayout layout;
+    layout.m_nRows = 2;
+    layout.m_nCols = 3;
+    layout.m_fColGap = 0.25f;
+    layout.m_fRowGap = 0.5f;
+    layout.m_fLeftOffset = 0.3f;
+    layout.m_fTopOffset = 0.7f;
+    const QList<LabelCell> cells = SheetCells(layout, 1, 1, -1, 200, 100);
+    ASSERT_EQ(cells.size(), 6);
+    // Row 2, column 3: x = (200 + 25) * 2 + 30, y = (100 + 50) * 1 + 70.
+    EXPECT_EQ(cells[5].nRow, 2);
+    EXPECT_EQ(cells[5].nCol, 3);
+    EXPECT_EQ(cells[5].rect, QRect(480, 220, 200, 100));
+    EXPECT_EQ(cells[0].rect, QRect(30, 70, 200, 100));
+}
+
+TEST(SheetRules, MergedTextJoinsColumnsOfTheRecord)
+{
+    const QList<QStringList> records{
+        {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12"},
+        {"a", "b", "Ann", "Lee", "x", "12 High St", "y", "Leeds", "z", "", "", "", "Dr"},
+    };
+    const struct {
+        const char* spec;
+        const char* text;
+    } cases[] = {
+        {"2-5-7", "Ann 12 High St Leeds"},
+        {"12-3", "Dr Lee"},
+        {" 2", "Ann"},
+        {"2-9", "Ann "},        // an empty value still gets its blank
+        {"2-9-3", "Ann Lee"},   // trimmed before the next value
+        {"2-40", "Ann "},       // no such column: nothing
+        {"2x-3", "Ann Lee"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MergedText(records, 1, QString::fromLatin1(c.spec)), QString::fromLatin1(c.text)) << c.spec;
+    EXPECT_EQ(MergedText(records, 5, QStringLiteral("2")), QString());
+
+    QList<QStringList> longRows{{"n"}, {QString(300, u'q')}};
+    EXPECT_EQ(MergedText(longRows, 1, QStringLiteral("0")).size(), 255);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing sheets
+
+TEST(SheetDrawing, CropAndCornerMarks)
+{
+    const struct {
+        bool crop, corner;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        PrintLayout layout;
+        layout.m_nRows = 2;
+        layout.m_nCols = 2;
+        layout.m_fRowGap = 0.5f;
+        layout.m_fColGap = 0.5f;
+        layout.m_fLeftMargin = 0.5f;
+        layout.m_fTopMargin = 0.5f;
+        layout.m_bCropMarks = c.crop;
+        layout.m_bCornerMarks = c.corner;
+        QImage image = Sheet(550, 350);
+        QPainter g(&image);
+        const PrinterCaps caps = ReadDeviceCaps(image);
+        BeginSheet(g, caps);
+        SheetSource source;
+        source.nWidth = 200;
+        source.nHeight = 100;
+        PrintLabelSheet(g, source, layout, caps, 1, false);
+        g.end();
+        // Crop mark below column 1's first label; corner cross at its
+        // bottom-right corner.
+        EXPECT_EQ(DarkNear(image, 45, 150), c.crop) << c.crop << c.corner;
+        EXPECT_EQ(DarkNear(image, 255, 150), c.corner) << c.crop << c.corner;
+        EXPECT_EQ(DarkNear(image, 50, 45), c.crop || c.corner);
+    }
+}
+
+TEST(SheetDrawing, PreviewOutlinesCellsUnlessSingleLabel)
+{
+    for (int grid : {1, 2}) {
+        PrintLayout layout;
+        layout.m_nRows = grid;
+        layout.m_nCols = grid;
+        QImage image = Sheet(400, 200);
+        QPainter g(&image);
+        const PrinterCaps caps = ReadDeviceCaps(image);
+        BeginSheet(g, caps);
+        SheetSource source;
+        source.nWidth = 200;
+        source.nHeight = 100;
+        PrintLabelSheet(g, source, layout, caps, 1, true);
+        g.end();
+        int grey = 0;
+        for (int x = 0; x < 400; ++x)
+            for (int y : {0, 1, 99, 100, 101})
+                if (image.pixel(x, y) != 0xFFFFFFFF)
+                    ++grey;
+        if (grid == 1)
+            EXPECT_EQ(grey, 0);
+        else
+            EXPECT_GT(grey, 20);
+    }
+}
+
+TEST(SheetDrawing, RecordsMergedPerLabelAndLabelsPastTheLastLeftOut)
+{
+    // Two pages of 2 x 1 inch; page 1 a red square and a database text
+    // whose design text must never print, page 2 a plain text.
+    Owned owned;
+    owned.elements = {Box(1, {60, 60, 80, 80}, kRed),
+                      TextOf<CDbText>(1, {50, 100, 250, 150}, QStringLiteral("WWWW"), QStringLiteral("1")),
+                      TextOf<CText>(2, {50, 100, 250, 150}, QStringLiteral("WWWW"))};
+    // Ten records; record i has a value unless i is 1, 4 or 8.
+    QList<bool> present;
+    for (int i = 0; i < 10; ++i)
+        present.append(i != 1 && i != 4 && i != 8);
+    const QList<QStringList> records = Records(present);
+    SheetSource source;
+    source.elements = owned.elements;
+    source.records = &records;
+    source.nRecordCount = 11;
+    source.nPageCount = 2;
+    source.nWidth = 200;
+    source.nHeight = 100;
+
+    PrintLayout layout;
+    layout.m_nRows = 3;
+    layout.m_nCols = 2;
+    layout.m_nPagesToPrint = 4;
+    const QString before = owned.elements[1]->m_strText;
+
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        QImage image = Sheet(400, 300);
+        QPainter g(&image);
+        const PrinterCaps caps = ReadDeviceCaps(image);
+        BeginSheet(g, caps);
+        PrintLabelSheet(g, source, layout, caps, sheet, false);
+        g.end();
+        const int firstRecord = sheet <= 2 ? 0 : 6;
+        for (int k = 0; k < 6; ++k) {
+            const int x = (k % 2) * 200;
+            const int y = (k / 2) * 100;
+            const bool printed = !(sheet == 4 && k >= 4);
+            const bool square = image.pixel(x + 20, y + 20) == kRed;
+            const int text = DarkPixels(image, QRect(x, y + 50, 200, 50));
+            SCOPED_TRACE(testing::Message() << "sheet " << sheet << " label " << k);
+            if (sheet % 2 == 0) {
+                // Page 2: the plain text in every label printed.
+                EXPECT_FALSE(square);
+                EXPECT_EQ(text > 0, printed);
+                continue;
+            }
+            EXPECT_TRUE(square);
+            const int record = firstRecord + k;
+            const bool hasValue = record < 10 && present[record];
+            EXPECT_EQ(text > 0, hasValue);
+        }
+    }
+    EXPECT_EQ(owned.elements[1]->m_strText, before);
+    EXPECT_EQ(owned.elements[1]->m_strDbField, QStringLiteral("1"));
+}
+
+TEST(SheetDrawing, BookletSidesPaddedToFour)
+{
+    const struct {
+        int pages;
+        QList<std::pair<int, int>> sides;
+    } cases[] = {
+        {8, {{8, 1}, {2, 7}, {6, 3}, {4, 5}}},
+        {5, {{0, 1}, {2, 0}, {0, 3}, {4, 5}}},
+        {4, {{4, 1}, {2, 3}}},
+        {1, {{0, 1}, {0, 0}}},
+        {0, {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(BookletSideCount(c.pages), c.sides.size()) << c.pages;
+        for (int s = 0; s < c.sides.size(); ++s)
+            EXPECT_EQ(BookletSidePages(s + 1, c.pages), c.sides[s]) << c.pages << " side " << s + 1;
+    }
+
+    // Side 4 of five pages: page 4 left, page 5 right.
+    Owned owned;
+    const QRgb colours[] = {0xFF000080, 0xFF008000, 0xFF800000, 0xFF808000, 0xFF008080};
+    for (int p = 1; p <= 5; ++p)
+        owned.elements.append(Box(p, {50, 50, 250, 150}, colours[p - 1]));
+    SheetSource source;
+    source.elements = owned.elements;
+    source.nPageCount = 5;
+    source.nWidth = 200;
+    source.nHeight = 100;
+    for (int side : {3, 4}) {
+        QImage image = Sheet(400, 100);
+        QPainter g(&image);
+        const PrinterCaps caps = ReadDeviceCaps(image);
+        BeginSheet(g, caps);
+        PrintBookletSide(g, source, caps, side);
+        g.end();
+        const auto [left, right] = BookletSidePages(side, 5);
+        EXPECT_EQ(image.pixel(100, 50), left ? colours[left - 1] : qRgb(192, 192, 192)) << side;
+        EXPECT_EQ(image.pixel(300, 50), right ? colours[right - 1] : qRgb(192, 192, 192)) << side;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The page renderer of the exports
+
+TEST(PageRendererTest, DrawsThePageWithoutDatabaseTexts)
+{
+    Owned owned;
+    owned.elements = {Box(1, {50, 50, 70, 70}, kRed),
+                      TextOf<CDbText>(1, {50, 100, 250, 150}, QStringLiteral("WWWW"), QStringLiteral("1")),
+                      Box(2, {100, 60, 140, 90}, kRed)};
+    QImage image = RenderPageToImage(owned.elements, 1, 250, 150, 1);
+    ASSERT_EQ(image.size(), QSize(250, 150));
+    EXPECT_EQ(image.pixel(10, 10), kRed);
+    EXPECT_EQ(image.pixel(60, 20), 0xFFFFFFFF);   // page 2's box left out
+    EXPECT_EQ(DarkPixels(image, QRect(0, 50, 250, 50)), 0);
+
+    // The same place with a plain text shows it.
+    owned.elements.append(TextOf<CText>(1, {50, 100, 250, 150}, QStringLiteral("WWWW")));
+    image = RenderPageToImage(owned.elements, 1, 250, 150, 1);
+    EXPECT_GT(DarkPixels(image, QRect(0, 50, 250, 50)), 0);
+
+    // Reduced: half the size, the box half as big.
+    image = RenderPageToImage(owned.elements, 1, 250, 150, 2);
+    EXPECT_EQ(image.size(), QSize(125, 75));
+    EXPECT_EQ(image.pixel(8, 8), kRed);
+    EXPECT_EQ(image.pixel(14, 14), 0xFFFFFFFF);
+    EXPECT_EQ(ThumbnailReduction(300), 1);
+    EXPECT_EQ(ThumbnailReduction(1100), 3);
+}
+
+// ---------------------------------------------------------------------------
+// The view's print commands
+
+namespace {
+
+int PdfPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString data = QString::fromLatin1(file.readAll());
+    return int(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+struct ViewPrinting : ::testing::Test {
+    ScopedSettingsFolder settings;
+    CLumettoApp app;
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    std::unique_ptr<CLumettoView> view;
+    QTemporaryDir dir;
+    QString pdf;
+    DialogResponder previous;
+    // Dialogs seen, by class.
+    QStringList dialogs;
+    QString pagesToPrint = QStringLiteral("4");
+    bool acceptPrint = true;
+    int previewPages = -1;
+
+    ViewPrinting()
+    {
+        view = std::make_unique<CLumettoView>(&doc);
+        pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QPrinter* printer = PrinterQueries::DefaultSettings();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        previous = SetDialogResponder([this](QDialog& d) {
+            if (auto* options = qobject_cast<CPrintDlg*>(&d)) {
+                dialogs << QStringLiteral("options");
+                TypeInto(options->PagesEdit(), pagesToPrint);
+                options->OnOK();
+                return d.result();
+            }
+            if (qobject_cast<QPrintDialog*>(&d)) {
+                dialogs << QStringLiteral("print");
+                return int(acceptPrint ? QDialog::Accepted : QDialog::Rejected);
+            }
+            if (qobject_cast<QPrintPreviewDialog*>(&d)) {
+                dialogs << QStringLiteral("preview");
+                if (auto* widget = d.findChild<QPrintPreviewWidget*>()) {
+                    widget->updatePreview();
+                    previewPages = widget->pageCount();
+                }
+                return int(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        });
+        doc.m_nWidth = 200;
+        doc.m_nHeight = 100;
+        doc.m_nPageCount = 2;
+        view->m_printLayout.m_nRows = 3;
+        view->m_printLayout.m_nCols = 2;
+    }
+    ~ViewPrinting() override
+    {
+        SetDialogResponder(previous);
+        view.reset();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewPrinting, DatabaseTextChecksStopTheCommands)
+{
+    const struct {
+        int command;
+        const char* field;
+        bool dataSource;
+        const char* message;   // empty: the dialogs run
+    } cases[] = {
+        {Cmd::ID_FILE_PRINT, "", true, "Data column not set!!"},
+        {Cmd::ID_FILE_PRINT, "1", false, "Please set a data source\n"},
+        {Cmd::ID_FILE_PRINT_PREVIEW, "", false, "Please set a data-source\n"},
+        {Cmd::ID_FILE_PRINT_PREVIEW, "", true, ""},
+    };
+    for (const auto& c : cases) {
+        qDeleteAll(doc.m_elements);
+        doc.m_elements = {TextOf<CDbText>(1, {50, 50, 150, 100}, QStringLiteral("x"), QString::fromLatin1(c.field))};
+        doc.m_nRecordCount = c.dataSource ? 2 : -1;
+        doc.m_nFieldCount = 2;
+        doc.m_ppRecords = c.dataSource ? Records({true}) : QList<QStringList>{};
+        boxes.Clear();
+        dialogs.clear();
+        EXPECT_TRUE(view->RouteCommand(c.command));
+        if (*c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1) << c.message;
+            EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromLatin1(c.message))) << boxes.Texts()[0].toStdString();
+            EXPECT_TRUE(dialogs.isEmpty());
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+            EXPECT_EQ(dialogs, (QStringList{"options", "preview"}));
+        }
+    }
+}
+
+TEST_F(ViewPrinting, PrintWritesEverySheetAndLeavesTheDesignAlone)
+{
+    auto* db = TextOf<CDbText>(1, {50, 100, 250, 150}, QStringLiteral("Name"), QStringLiteral("1"));
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed), db, TextOf<CText>(2, {50, 50, 250, 150}, "Back")};
+    doc.m_ppRecords = Records(QList<bool>(10, true));
+    doc.m_nRecordCount = 11;
+    doc.m_nFieldCount = 2;
+    view->SetZoom(2.0f);
+    doc.m_selection = {db};
+
+    view->OnFilePrint();
+
+    EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+    EXPECT_TRUE(doc.m_selection.isEmpty());
+    EXPECT_EQ(view->m_printLayout.m_nPagesToPrint, 4);
+    EXPECT_EQ(view->m_printLayout.m_nRows, 3);
+    EXPECT_EQ(view->m_printLayout.m_nCols, 2);
+    EXPECT_FLOAT_EQ(view->GetZoom(), 2.0f);
+    EXPECT_EQ(db->m_strText, QStringLiteral("Name"));
+    EXPECT_EQ(db->m_strDbField, QStringLiteral("1"));
+    EXPECT_EQ(db->m_rect, ElementRect(50, 100, 250, 150));
+}
+
+TEST_F(ViewPrinting, CancelledPrintDialogPrintsNothing)
+{
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    acceptPrint = false;
+    view->OnFilePrint();
+    EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ViewPrinting, PreviewShowsSheetsAndBookletSides)
+{
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    pagesToPrint = QStringLiteral("3");
+    view->OnFilePrintPreview();
+    EXPECT_EQ(previewPages, 3);
+
+    // A booklet of five pages: four sides, whatever the sheet count.
+    doc.m_nCategory = 5;
+    doc.m_nPageCount = 5;
+    previewPages = -1;
+    view->OnFilePrintPreview();
+    EXPECT_EQ(previewPages, 4);
+    EXPECT_EQ(view->m_printLayout.m_nPagesToPrint, 5);
+}
