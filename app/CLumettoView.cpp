@@ -86,6 +86,7 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
     RegisterCommands();
     RegisterEditCommands();
     RegisterPrintCommands();
+    RegisterDataSourceCommands();
 
     if (doc) {
         doc->AddView(this);

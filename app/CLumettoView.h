@@ -378,6 +378,10 @@ private:
     void RegisterEditCommands();
     // File > Print and Print Preview (output/ViewPrinting.cpp).
     void RegisterPrintCommands();
+    // File > Database Settings and View Database Data (output/ViewDataSource.cpp).
+    void RegisterDataSourceCommands();
+    void OnFileDatabaseSettings();
+    void OnFileViewDatabaseData();
     // Every pane of the publication window repaints.
     void Repaint();
     // The properties pane shows the selection's only element, if there is
