@@ -158,6 +158,25 @@ CellPlacement Cell(int nCol, int nRow, float fLeft, float fTop, float fRowGap, f
     return CellPlacement{nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH};
 }
 
+// The drawing both curves share: the opacity, the placement in the cell, the
+// points moved there, the rectangle recomputed (after the placement, which
+// uses it as it stood), then the pipeline on the polygon of the points with
+// an open outline. Nothing is drawn without a point to draw.
+template <class Curve>
+void DrawPointList(QPainter& g, Curve& curve, int fillKind, const CellPlacement& cell,
+                   const ShapePipelineOptions& options = {})
+{
+    ApplyOpacity(curve);
+    const PlacedRect r = PlaceInCell(curve, cell);
+    const QPolygonF working = WorkingPoints(curve.m_pPoints.get(), curve.m_nCount, curve.m_rect, r);
+    curve.RecalcBounds();
+    if (working.isEmpty())
+        return;
+    ShapeOutline outline = ShapeOutline::MakePolygon(working, fillKind);
+    outline.bOpenOutline = true;
+    DrawShapePipeline(g, curve, r, outline, options);
+}
+
 } // namespace
 
 // --- CClosedCurve ---
@@ -212,16 +231,8 @@ void CClosedCurve::Draw(QPainter& g)
 void CClosedCurve::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
                           float fRowGap, float fColGap, int nCellW, int nCellH)
 {
-    ApplyOpacity(*this);
-    const PlacedRect r = PlaceInCell(*this, Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap,
-                                                 nCellW, nCellH));
-    const QPolygonF working = WorkingPoints(m_pPoints.get(), m_nCount, m_rect, r);
-    RecalcBounds();
-    if (working.isEmpty())
-        return;
-    ShapeOutline outline = ShapeOutline::MakePolygon(working, kindClosedCurve);
-    outline.bOpenOutline = true;
-    DrawShapePipeline(g, *this, r, outline);
+    DrawPointList(g, *this, kindClosedCurve,
+                  Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH));
 }
 
 void CClosedCurve::MoveTo(const ElementRect& rect)
@@ -294,19 +305,11 @@ void CFreehandLine::Draw(QPainter& g)
 void CFreehandLine::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop,
                            float fRowGap, float fColGap, int nCellW, int nCellH)
 {
-    ApplyOpacity(*this);
-    const PlacedRect r = PlaceInCell(*this, Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap,
-                                                 nCellW, nCellH));
-    const QPolygonF working = WorkingPoints(m_pPoints.get(), m_nCount, m_rect, r);
-    RecalcBounds();
-    if (working.isEmpty())
-        return;
-    ShapeOutline outline = ShapeOutline::MakePolygon(working, kindFreehandLine);
-    outline.bOpenOutline = true;
     ShapePipelineOptions options;
     options.bShadowAndFill = false;
     options.bOutlineAtAnyWidth = true;
-    DrawShapePipeline(g, *this, r, outline, options);
+    DrawPointList(g, *this, kindFreehandLine,
+                  Cell(nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH), options);
 }
 
 void CFreehandLine::MoveTo(const ElementRect& rect)

@@ -11,8 +11,8 @@
 #include "elements/TextElements.h"
 #include "document/CLumettoDoc.h"
 #include "platform/Archive.h"
+#include "ElementTestSupport.h"
 
-#include <QBuffer>
 #include <QtEndian>
 #include <cstring>
 #include <functional>
@@ -20,37 +20,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer);
-        write(ar);
-        ar.Flush();
-    }
-    return buffer.data();
-}
-
-QByteArray StoreRecord(CElement& element)
-{
-    return Store([&](CArchive& ar) { element.Serialize(ar); });
-}
-
-// Writes an element through the object framing and reads it back.
-std::unique_ptr<CElement> RoundTrip(const CElement& element)
-{
-    const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(&element); });
-    CArchive in(bytes);
-    std::unique_ptr<CObject> obj(in.ReadObject());
-    EXPECT_EQ(in.BytesLeft(), 0);
-    auto* pElement = dynamic_cast<CElement*>(obj.get());
-    EXPECT_NE(pElement, nullptr);
-    if (pElement)
-        obj.release();
-    return std::unique_ptr<CElement>(pElement);
-}
 
 // Little-endian bytes built by hand.
 class Bytes {
@@ -300,7 +269,7 @@ TEST(ElementRecord, CurrentLayoutIsWrittenFieldByField)
     SetCommon(rect, v);
     Bytes expected;
     AppendCommon(expected, v, 200, 2);
-    EXPECT_EQ(StoreRecord(rect), expected.Data());
+    EXPECT_EQ(Record(rect), expected.Data());
 
     CText text;
     SetCommon(text, v);
@@ -315,7 +284,7 @@ TEST(ElementRecord, CurrentLayoutIsWrittenFieldByField)
     AppendTextHead(expectedText, true);
     AppendFont(expectedText, SampleFont());
     AppendCommon(expectedText, v, 200, 2);
-    EXPECT_EQ(StoreRecord(text), expectedText.Data());
+    EXPECT_EQ(Record(text), expectedText.Data());
 }
 
 TEST(ElementRecord, RoundTripGivesBackEveryStoredFieldAndNoLock)
@@ -365,14 +334,14 @@ TEST(ElementRecord, ShapesStoreNoTextBlock)
     EXPECT_TRUE(back->m_strText.isEmpty());
     EXPECT_TRUE(back->m_strDbField.isEmpty());
     EXPECT_FALSE(back->HasFont());
-    EXPECT_EQ(StoreRecord(star).size(), 4 * 15 + 1 + 16);   // 15 int32 fields, a byte, the rectangle
+    EXPECT_EQ(Record(star).size(), 4 * 15 + 1 + 16);   // 15 int32 fields, a byte, the rectangle
 }
 
 TEST(ElementRecord, ColoursAreStoredAsRgbAndReadBackOpaque)
 {
     CRectangle rect;
     rect.m_clrFill = 0x80FF0000;
-    const QByteArray bytes = StoreRecord(rect);
+    const QByteArray bytes = Record(rect);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 0x000000FFu);
     CArchive in(bytes);
     CRectangle back;
@@ -442,7 +411,7 @@ TEST(ElementRecord, TheArchiveNotTheGlobalsSelectsTheLayout)
     text.m_nPage = 4;
     text.m_nOpacity = 90;
     text.m_strDbField = QStringLiteral("3");
-    const QByteArray bytes = StoreRecord(text);
+    const QByteArray bytes = Record(text);
     CArchive in(bytes);   // a fresh archive reads the current layout
     CText back;
     back.Serialize(in);
@@ -475,7 +444,7 @@ TEST(ElementRecord, FaceNameIsCutTo31Characters)
 TEST(ElementRecord, ShortRecordsRaiseTheArchiveError)
 {
     CRectangle rect(QPoint(0, 0), QPoint(10, 10));
-    const QByteArray bytes = StoreRecord(rect);
+    const QByteArray bytes = Record(rect);
     // Cut inside the rectangle, and at the last byte.
     for (int size : {4 * 4 + 8, int(bytes.size()) - 1}) {
         SCOPED_TRACE(size);
@@ -657,8 +626,8 @@ TEST(ElementTails, LineDirectionFollowsTheRecord)
 {
     CLine line(QPoint(0, 0), QPoint(10, 10));
     line.m_nLineDir = 7;
-    const QByteArray bytes = StoreRecord(line);
-    EXPECT_EQ(bytes.size(), StoreRecord(*std::make_unique<CRectangle>()).size() + 4);
+    const QByteArray bytes = Record(line);
+    EXPECT_EQ(bytes.size(), Record(*std::make_unique<CRectangle>()).size() + 4);
     EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + bytes.size() - 4), 7);
     std::unique_ptr<CElement> back = RoundTrip(line);
     EXPECT_EQ(back->m_nLineDir, 7);
@@ -696,7 +665,7 @@ TEST(ElementTails, CurvePointsRoundTripBitForBit)
 TEST(ElementTails, DamagedPointCountsAreRefused)
 {
     CFreehandLine stroke;
-    const QByteArray head = StoreRecord(stroke).left(StoreRecord(stroke).size() - 4);
+    const QByteArray head = Record(stroke).left(Record(stroke).size() - 4);
     struct Case {
         qint32 count;
         int points;
@@ -752,7 +721,7 @@ TEST(ElementTails, PicturePixelsAreStoredAlphaRedGreenBlue)
     image.setPixel(0, 0, 0xFFFF0000);   // opaque red
     image.setPixel(1, 0, 0x00123456);   // transparent
     CQdImage picture(QPoint(50, 50), QPoint(0, 0), image, 850, 1100, 0);
-    const QByteArray bytes = StoreRecord(picture);
+    const QByteArray bytes = Record(picture);
     const QByteArray tail = bytes.right(8 + 8);
     EXPECT_EQ(qFromLittleEndian<quint32>(tail.constData()), 2u);
     EXPECT_EQ(qFromLittleEndian<quint32>(tail.constData() + 4), 1u);
@@ -780,7 +749,7 @@ TEST(ElementTails, PicturePixelsAreStoredAlphaRedGreenBlue)
 TEST(ElementTails, OversizedOrShortPicturesAreRefused)
 {
     CBkgImage background;
-    const QByteArray head = StoreRecord(background).left(StoreRecord(background).size() - 8);
+    const QByteArray head = Record(background).left(Record(background).size() - 8);
     struct Case {
         quint32 w, h;
         int bytes;

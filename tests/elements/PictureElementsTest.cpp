@@ -8,8 +8,8 @@
 #include "elements/CQdImage.h"
 #include "elements/PictureRecord.h"
 #include "platform/Archive.h"
+#include "ElementTestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -18,41 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kGreen = 0xFF00FF00;
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer);
-        write(ar);
-        ar.Flush();
-    }
-    return buffer.data();
-}
-
-QByteArray Record(CElement& e)
-{
-    return Store([&](CArchive& ar) { e.Serialize(ar); });
-}
-
-std::unique_ptr<CElement> RoundTrip(const CElement& e)
-{
-    const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(&e); });
-    CArchive in(bytes);
-    std::unique_ptr<CObject> obj(in.ReadObject());
-    EXPECT_EQ(in.BytesLeft(), 0);
-    auto* pElement = dynamic_cast<CElement*>(obj.get());
-    if (pElement)
-        obj.release();
-    return std::unique_ptr<CElement>(pElement);
-}
 
 QImage Filled(int w, int h, QRgb colour)
 {
@@ -71,32 +36,9 @@ QImage Halves(int w, int h, QRgb left, QRgb right)
     return image;
 }
 
-// Elements draw in hundredths of an inch, page corner at (50, 50). The
-// picture shows 0..300 in both directions, one pixel per hundredth.
-QImage Render(CElement& e, const std::function<void(QPainter&)>& draw = {})
-{
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(kWhite);
-    QPainter p(&image);
-    if (draw)
-        draw(p);
-    else
-        e.Draw(p);
-    return image;
-}
-
-::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 3)
-{
-    const int d = std::max({std::abs(qRed(actual) - qRed(expected)),
-                            std::abs(qGreen(actual) - qGreen(expected)),
-                            std::abs(qBlue(actual) - qBlue(expected)),
-                            std::abs(qAlpha(actual) - qAlpha(expected))});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << QString::number(actual, 16).toStdString()
-                                         << " is not near "
-                                         << QString::number(expected, 16).toStdString();
-}
+// Picture pixels (smoothed drawing, premultiplied copies) get a little more
+// slack than the shapes' exact colours.
+constexpr int kPictureTolerance = 3;
 
 // A picture of solid colour on the page at (100, 100, 200, 200).
 std::unique_ptr<CQdImage> SquarePicture(QRgb colour = kRed)
@@ -108,18 +50,7 @@ std::unique_ptr<CQdImage> SquarePicture(QRgb colour = kRed)
 
 // Shapes draw unsmoothed in these tests unless a test says otherwise:
 // pictures must not care.
-class PictureDrawing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = g_bAntialias;
-        g_bAntialias = 0;
-    }
-    void TearDown() override { g_bAntialias = m_saved; }
-
-private:
-    int m_saved = 1;
-};
+class PictureDrawing : public UnsmoothedDrawing {};
 
 } // namespace
 
@@ -214,7 +145,7 @@ TEST(PictureElements, KeyColourBecomesTransparentWhite)
     QImage premultiplied(1, 1, QImage::Format_ARGB32_Premultiplied);
     premultiplied.fill(QColor::fromRgba(0x80FF0000));
     CQdImage fromPremultiplied(QPoint(0, 0), QPoint(0, 0), premultiplied, 850, 1100, 1);
-    EXPECT_TRUE(Near(fromPremultiplied.m_pImage.pixel(0, 0), 0x80FF0000));
+    EXPECT_TRUE(Near(fromPremultiplied.m_pImage.pixel(0, 0), 0x80FF0000, kPictureTolerance));
 }
 
 // A picture wider than a record can hold would save into a file that could
@@ -226,7 +157,7 @@ TEST(PictureElements, PicturesLargerThanARecordAreScaledToFit)
     EXPECT_EQ(picture.m_nWidth, 32768);
     EXPECT_EQ(picture.m_nHeight, 1);
     EXPECT_EQ(picture.m_pImage.size(), QSize(32768, 1));
-    EXPECT_TRUE(Near(picture.m_pImage.pixel(20000, 0), kGreen));
+    EXPECT_TRUE(Near(picture.m_pImage.pixel(20000, 0), kGreen, kPictureTolerance));
 
     CBkgImage background(wide, 850, 1100);
     EXPECT_EQ(background.m_pImage.size(), QSize(32768, 1));
@@ -428,7 +359,7 @@ TEST_F(PictureDrawing, PictureFillsItsRectangleWithTransparencyAndFillStyleOne)
     EXPECT_EQ(picture.m_pImage.pixel(3, 3), kRed);
 
     picture.ApplyOpacity();
-    EXPECT_TRUE(Near(Render(picture).pixel(150, 150), 0xFFFF7F7F));
+    EXPECT_TRUE(Near(Render(picture).pixel(150, 150), 0xFFFF7F7F, kPictureTolerance));
 }
 
 // Pictures ignore the smoothing switch: the stretched pixels are
@@ -470,9 +401,9 @@ TEST_F(PictureDrawing, FrameIsOneUnitWiderThanTheLineWidth)
         if (c.firstFramed < 0) {
             EXPECT_EQ(image.pixel(99, 150), kWhite);
         } else {
-            EXPECT_TRUE(Near(image.pixel(c.firstFramed, 150), kBlue)) << c.firstFramed;
+            EXPECT_TRUE(Near(image.pixel(c.firstFramed, 150), kBlue, kPictureTolerance)) << c.firstFramed;
             EXPECT_EQ(image.pixel(c.firstFramed - 1, 150), kWhite);
-            EXPECT_TRUE(Near(image.pixel(150, 200 + (99 - c.firstFramed)), kBlue));
+            EXPECT_TRUE(Near(image.pixel(150, 200 + (99 - c.firstFramed)), kBlue, kPictureTolerance));
         }
     }
 }
@@ -589,7 +520,7 @@ TEST_F(PictureDrawing, BackgroundsCoverThePageAsStored)
     // The colour is drawn as stored: its alpha, not the opacity.
     EXPECT_EQ(colour.m_clrFill, kGreen);
     colour.m_clrFill = 0x8000FF00;
-    EXPECT_TRUE(Near(Render(colour).pixel(100, 100), 0xFF7FFF7F));
+    EXPECT_TRUE(Near(Render(colour).pixel(100, 100), 0xFF7FFF7F, kPictureTolerance));
 }
 
 // --- edit backup and pixel operations -------------------------------------------

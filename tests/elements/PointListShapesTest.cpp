@@ -6,8 +6,8 @@
 #include "elements/CElement.h"
 #include "elements/PointListShapes.h"
 #include "platform/Archive.h"
+#include "ElementTestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -21,28 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kGrey = 0xFF808080;
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer);
-        write(ar);
-        ar.Flush();
-    }
-    return buffer.data();
-}
-
-QByteArray Record(CElement& e)
-{
-    return Store([&](CArchive& ar) { e.Serialize(ar); });
-}
 
 template <class Curve>
 std::vector<QPointF> PointsOf(const Curve& c)
@@ -60,54 +38,8 @@ void AddPoints(Curve& c, std::initializer_list<QPoint> points)
         c.AddPoint(p);
 }
 
-// Elements draw in hundredths of an inch, page corner at (50, 50); the
-// picture shows 0..300 one pixel per hundredth.
-QImage Render(const std::function<void(QPainter&)>& draw)
-{
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(kWhite);
-    QPainter p(&image);
-    draw(p);
-    return image;
-}
-
-QImage Render(CElement& e)
-{
-    return Render([&](QPainter& p) { e.Draw(p); });
-}
-
-// True when a pixel of the colour lies within one pixel of the point.
-bool InkNear(const QImage& image, QPoint pt, QRgb colour)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (image.pixel(pt + QPoint(dx, dy)) == colour)
-                return true;
-    return false;
-}
-
-bool IsBlank(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kWhite)
-                return false;
-    return true;
-}
-
 // Pixel tests draw unsmoothed so that colours away from edges are exact.
-class CurveDrawing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = g_bAntialias;
-        g_bAntialias = 0;
-    }
-    void TearDown() override { g_bAntialias = m_saved; }
-
-private:
-    int m_saved = 1;
-};
+class CurveDrawing : public UnsmoothedDrawing {};
 
 // The open square (50, 50) (250, 50) (250, 250) (50, 250): three sides, the
 // left one missing unless the first point is repeated.

@@ -7,8 +7,8 @@
 #include "elements/ShapePipeline.h"
 #include "elements/SpecialShapes.h"
 #include "platform/Archive.h"
+#include "ElementTestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,80 +21,8 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kBlue = 0xFF0000FF;
-
 // Pixel tests draw unsmoothed so that colours away from edges are exact.
-class SpecialShapeDrawing : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_saved = g_bAntialias;
-        g_bAntialias = 0;
-    }
-    void TearDown() override { g_bAntialias = m_saved; }
-
-private:
-    int m_saved = 1;
-};
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer);
-        write(ar);
-        ar.Flush();
-    }
-    return buffer.data();
-}
-
-QByteArray Record(CElement& e)
-{
-    return Store([&](CArchive& ar) { e.Serialize(ar); });
-}
-
-// The picture shows 0..300 in both directions, one pixel per hundredth of an
-// inch, so a pixel reads as the point it covers.
-QImage Render(CElement& e, const std::function<void(QPainter&)>& draw = {})
-{
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(kWhite);
-    QPainter p(&image);
-    if (draw)
-        draw(p);
-    else
-        e.Draw(p);
-    return image;
-}
-
-::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 2)
-{
-    const int d = std::max({std::abs(qRed(actual) - qRed(expected)),
-                            std::abs(qGreen(actual) - qGreen(expected)),
-                            std::abs(qBlue(actual) - qBlue(expected)),
-                            std::abs(qAlpha(actual) - qAlpha(expected))});
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << QString::number(actual, 16).toStdString()
-                                         << " is not near "
-                                         << QString::number(expected, 16).toStdString();
-}
-
-// True when a pixel of the colour lies within one pixel of the point (thin
-// lines may fall on either side of a coordinate).
-bool InkNear(const QImage& image, QPoint pt, QRgb colour)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (image.pixel(pt + QPoint(dx, dy)) == colour)
-                return true;
-    return false;
-}
+class SpecialShapeDrawing : public UnsmoothedDrawing {};
 
 // A vector turned counter-clockwise on the page by the degrees, as the
 // drawing turns an element.
@@ -158,28 +86,6 @@ std::unique_ptr<CElement> Make(const ShapeClass& c, QPoint a, QPoint b)
     return std::unique_ptr<CElement>(c.make(a, b));
 }
 
-// Values different from every default.
-void SetEverything(CElement& e)
-{
-    e.m_nPage = 3;
-    e.m_bLocked = 1;
-    e.m_clrLine = 0xFF102030;
-    e.m_clrFill = 0xFF405060;
-    e.m_clrFill2 = 0xFF708090;
-    e.m_bShadow = 1;
-    e.m_clrShadow = 0x00332211;
-    e.m_nShadowAlpha = 99;
-    e.m_nShadowDX = -6;
-    e.m_nShadowDY = 12;
-    e.m_nReserved = 5;
-    e.m_nLineWidth = 4;
-    e.m_nDashStyle = 3;
-    e.m_nFillPattern = 17;
-    e.m_bNoFill = 1;
-    e.m_nAngle = 33;
-    e.m_nOpacity = 140;
-}
-
 // A shape filled solid red with no outline, as the outline tests draw it.
 void FillRedNoOutline(CElement& e)
 {
@@ -229,7 +135,7 @@ TEST(SpecialShapes, CreateValuesCloneAndRecordOfEveryClass)
         EXPECT_EQ(pBlank->m_nLineWidth, 0);
 
         // Clone: same class and every stored field, never locked.
-        SetEverything(*e);
+        SetEveryShapeField(*e);
         std::unique_ptr<CElement> clone(e->Clone());
         EXPECT_STREQ(clone->GetRuntimeClass()->m_lpszClassName, c.name);
         EXPECT_EQ(clone->m_nKind, c.kind);

@@ -9,8 +9,8 @@
 #include "elements/ShapePipeline.h"
 #include "elements/TextElements.h"
 #include "platform/Archive.h"
+#include "ElementTestSupport.h"
 
-#include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -21,38 +21,18 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
 // Drawing keeps the global smoothing switch as each test found it.
-class TextDrawing : public ::testing::Test {
-protected:
-    void SetUp() override { m_saved = g_bAntialias; }
-    void TearDown() override { g_bAntialias = m_saved; }
+class TextDrawing : public SmoothingKept {};
 
-private:
-    int m_saved = 1;
-};
-
-// A white picture with one pixel per hundredth of an inch, so a pixel reads
-// as the point it covers.
-QImage Canvas(int width = 400, int height = 400)
+// Text is drawn on a larger picture than the shapes: 0..400 both ways.
+QImage RenderText(const std::function<void(QPainter&)>& draw, int width = 400, int height = 400)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(kWhite);
-    return image;
+    return RenderDrawing(draw, width, height);
 }
 
-QImage Render(const std::function<void(QPainter&)>& draw, int width = 400, int height = 400)
+QImage RenderText(CElement& e, int width = 400, int height = 400)
 {
-    QImage image = Canvas(width, height);
-    QPainter p(&image);
-    draw(p);
-    return image;
-}
-
-QImage Render(CElement& e, int width = 400, int height = 400)
-{
-    return Render([&](QPainter& p) { e.Draw(p); }, width, height);
+    return RenderText([&](QPainter& p) { e.Draw(p); }, width, height);
 }
 
 bool IsInk(QRgb c)
@@ -87,11 +67,6 @@ int InkCount(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             n += IsInk(image.pixel(x, y)) ? 1 : 0;
     return n;
-}
-
-bool IsBlank(const QImage& image)
-{
-    return InkBox(image, [](QRgb c) { return c != kWhite; }).isNull();
 }
 
 LogFont Font(int points, const QString& face = QStringLiteral("Arial"), int weight = 400)
@@ -144,18 +119,6 @@ void SetEverything(CElement& e)
     lf.lfCharSet = 2;
     lf.lfPitchAndFamily = 0x12;
     e.SetFont(lf);
-}
-
-QByteArray Record(CElement& e)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer);
-        e.Serialize(ar);
-        ar.Flush();
-    }
-    return buffer.data();
 }
 
 // The longest unbroken run of ink along a column (vertical) or a row, and
@@ -242,7 +205,7 @@ TEST_F(TextDrawing, ClonesDrawLikeTheirSourceAndOwnTheirFont)
         EXPECT_EQ(clone->m_strDbField, QStringLiteral("2-0-5"));
         EXPECT_EQ(clone->GetLogFont(), e->GetLogFont());
         EXPECT_EQ(Record(*clone), Record(*e));
-        EXPECT_EQ(Render(*clone), Render(*e));
+        EXPECT_EQ(RenderText(*clone), RenderText(*e));
 
         // Its own font: a new font for the source leaves the clone's alone.
         const LogFont cloned = clone->GetLogFont();
@@ -264,7 +227,7 @@ TEST_F(TextDrawing, ATextReadBackFromItsRecordDrawsTheSame)
     back.Serialize(in);
     EXPECT_EQ(in.BytesLeft(), 0);
     EXPECT_EQ(back.m_strDbField, text->m_strDbField);
-    EXPECT_EQ(Render(back), Render(*text));
+    EXPECT_EQ(RenderText(back), RenderText(*text));
 }
 
 // --- the font ---------------------------------------------------------------------
@@ -337,7 +300,7 @@ TEST(TextFont, UsualFacesAndMissingOnes)
 TEST_F(TextDrawing, PointSizeIsTheSameOnEveryDevice)
 {
     auto text = MakeText(QStringLiteral("H"), ElementRect(20, 20, 380, 380), Font(72));
-    const QRect screen = InkBox(Render(*text));
+    const QRect screen = InkBox(RenderText(*text));
     EXPECT_NEAR(screen.height(), 69, 2);
 
     // A 300 dpi picture drawn at three pixels per hundredth of an inch.
@@ -359,9 +322,9 @@ TEST_F(TextDrawing, BoldFromWeightSixHundred)
 {
     const QString words = QStringLiteral("Heavy");
     const ElementRect box(20, 20, 380, 200);
-    const QImage regular = Render(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 400)));
-    const QImage w600 = Render(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 600)));
-    const QImage w700 = Render(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 700)));
+    const QImage regular = RenderText(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 400)));
+    const QImage w600 = RenderText(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 600)));
+    const QImage w700 = RenderText(*MakeText(words, box, Font(40, QStringLiteral("Arial"), 700)));
     EXPECT_EQ(w600, w700);
     EXPECT_GT(InkCount(w700), InkCount(regular) * 5 / 4);
 }
@@ -451,7 +414,7 @@ TEST_F(TextDrawing, OnlyTheWordsArePainted)
     text->m_clrLine = 0xFFFF0000;
     text->m_nFillPattern = 1;
     text->m_clrFill = 0xFF00FF00;
-    const QImage image = Render(*text);
+    const QImage image = RenderText(*text);
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isNull());
     EXPECT_LT(ink.height(), 40);
@@ -461,7 +424,7 @@ TEST_F(TextDrawing, OnlyTheWordsArePainted)
 
     // An empty text paints nothing.
     text->m_strText.clear();
-    EXPECT_TRUE(IsBlank(Render(*text)));
+    EXPECT_TRUE(IsBlank(RenderText(*text)));
 }
 
 TEST_F(TextDrawing, AlignmentInBothDirections)
@@ -484,7 +447,7 @@ TEST_F(TextDrawing, AlignmentInBothDirections)
         auto text = MakeText(QStringLiteral("HH"), box, Font(36));
         text->m_nHAlign = c.hAlign;
         text->m_nVAlign = c.vAlign;
-        const QRect ink = InkBox(Render(*text));
+        const QRect ink = InkBox(RenderText(*text));
         ASSERT_FALSE(ink.isNull());
         switch (c.hSide) {
         case 0:
@@ -527,7 +490,7 @@ TEST_F(TextDrawing, WordsOutsideTheBoxAreClipped)
         auto text = MakeText(words, box, Font(20));
         text->m_nVAlign = 1;
         text->m_nAngle = angle;
-        const QImage image = Render(*text);
+        const QImage image = RenderText(*text);
         const QRect ink = InkBox(image);
         ASSERT_FALSE(ink.isNull());
         const QRect allowed = angle == 0 ? QRect(100, 100, 120, 20)
@@ -555,7 +518,7 @@ TEST_F(TextDrawing, OpacityAndShadow)
     text->m_nShadowDY = 30;
 
     // Half-opaque black text: its solid middle is half grey.
-    QImage image = Render(*text);
+    QImage image = RenderText(*text);
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isNull());
     const QRgb middle = image.pixel(ink.center());
@@ -568,14 +531,14 @@ TEST_F(TextDrawing, OpacityAndShadow)
 
     // The shadow, shadow alpha 255: pure red where the text leaves it bare.
     text->m_bShadow = 1;
-    image = Render(*text);
+    image = RenderText(*text);
     const QRect red = InkBox(image, IsRed);
     ASSERT_FALSE(red.isNull());
     EXPECT_EQ(image.pixel(red.center()), 0xFFFF0000u);
 
     // Only a flag of exactly 1 draws a shadow.
     text->m_bShadow = 2;
-    EXPECT_TRUE(InkBox(Render(*text), IsRed).isNull());
+    EXPECT_TRUE(InkBox(RenderText(*text), IsRed).isNull());
 
     // Where the shadow lies: with the text itself invisible (opacity 0) the
     // shadow alone shows; moved by (30, 30) unturned, and turned with the
@@ -586,10 +549,10 @@ TEST_F(TextDrawing, OpacityAndShadow)
         text->m_nAngle = angle;
         text->m_nOpacity = 255;
         text->m_bShadow = 0;
-        const QRect words = InkBox(Render(*text));
+        const QRect words = InkBox(RenderText(*text));
         text->m_nOpacity = 0;
         text->m_bShadow = 1;
-        const QRect shadow = InkBox(Render(*text), IsRed);
+        const QRect shadow = InkBox(RenderText(*text), IsRed);
         ASSERT_FALSE(words.isNull());
         ASSERT_FALSE(shadow.isNull());
         const QPoint shift = shadow.center() - words.center();
@@ -605,9 +568,9 @@ TEST_F(TextDrawing, TurnedAboutTheCentre)
     auto text = MakeText(QStringLiteral("Turning words"), box, Font(30));
     text->m_nHAlign = 1;
     text->m_nVAlign = 1;
-    const QRect flat = InkBox(Render(*text));
+    const QRect flat = InkBox(RenderText(*text));
     text->m_nAngle = 90;
-    const QRect turned = InkBox(Render(*text));
+    const QRect turned = InkBox(RenderText(*text));
     ASSERT_FALSE(flat.isNull());
     ASSERT_FALSE(turned.isNull());
     EXPECT_NEAR(turned.width(), flat.height(), 3);
@@ -618,7 +581,7 @@ TEST_F(TextDrawing, TurnedAboutTheCentre)
     // tops of the letters face left.
     text->m_strText = QStringLiteral("T");
     text->m_nHAlign = 0;
-    const QRect start = InkBox(Render(*text));
+    const QRect start = InkBox(RenderText(*text));
     EXPECT_GT(start.center().y(), 200);
 }
 
@@ -634,13 +597,13 @@ TEST_F(TextDrawing, VerticalTextRunsTopToBottom)
 
     // Horizontal first: the underline is the longest row of ink, below the
     // letters.
-    QImage image = Render(*text);
+    QImage image = RenderText(*text);
     QRect ink = InkBox(image);
     EXPECT_GT(ink.width(), ink.height());
     EXPECT_GT(LongestRun(image, false).at, ink.center().y());
 
     text->m_bVertical = 1;
-    image = Render(*text);
+    image = RenderText(*text);
     ink = InkBox(image);
     ASSERT_FALSE(ink.isNull());
     EXPECT_GT(ink.height(), 2 * ink.width());
@@ -652,7 +615,7 @@ TEST_F(TextDrawing, VerticalTextRunsTopToBottom)
     // bottom.
     text->m_nVAlign = 2;
     text->m_nHAlign = 2;
-    ink = InkBox(Render(*text));
+    ink = InkBox(RenderText(*text));
     EXPECT_LT(ink.center().x(), 200);
     EXPECT_GT(ink.bottom(), box.bottom - 15);
 }
@@ -673,23 +636,23 @@ TEST_F(TextDrawing, EntryPointsAndLabelCells)
         e->m_strText = QStringLiteral("Label");
         e->SetFont(Font(24));
 
-        const QImage onPage = Render(*e);
+        const QImage onPage = RenderText(*e);
         ASSERT_FALSE(IsBlank(onPage));
-        EXPECT_EQ(Render([&](QPainter& p) { e->DrawText(p, 1, 1, 0, 0, 0, 0, 0, 0, false); }), onPage);
-        EXPECT_EQ(Render([&](QPainter& p) { e->DrawText(p, 1, 1, 0, 0, 0, 0, 0, 0, true); }), onPage);
+        EXPECT_EQ(RenderText([&](QPainter& p) { e->DrawText(p, 1, 1, 0, 0, 0, 0, 0, 0, false); }), onPage);
+        EXPECT_EQ(RenderText([&](QPainter& p) { e->DrawText(p, 1, 1, 0, 0, 0, 0, 0, 0, true); }), onPage);
 
         // Cell (2, 3) of 100 x 50 cells with gaps of 0.2 and 0.1 inch and
         // margins of 0.3 and -0.1 inch.
         const QPoint shift = CElement::CellOffset(2, 3, 0.3f, -0.1f, 0.1f, 0.2f, 100, 50);
         EXPECT_EQ(shift, QPoint(150, 110));
         const QRect inCell =
-            InkBox(Render([&](QPainter& p) { e->DrawText(p, 2, 3, 0.3f, -0.1f, 0.1f, 0.2f, 100, 50, true); }));
+            InkBox(RenderText([&](QPainter& p) { e->DrawText(p, 2, 3, 0.3f, -0.1f, 0.1f, 0.2f, 100, 50, true); }));
         EXPECT_EQ(inCell, InkBox(onPage).translated(shift));
-        EXPECT_EQ(InkBox(Render([&](QPainter& p) { e->DrawAtDevice(p, 2, 3, 0.3f, -0.1f, 0.1f, 0.2f, 100, 50); })),
+        EXPECT_EQ(InkBox(RenderText([&](QPainter& p) { e->DrawAtDevice(p, 2, 3, 0.3f, -0.1f, 0.1f, 0.2f, 100, 50); })),
                   inCell);
 
-        EXPECT_TRUE(IsBlank(Render([&](QPainter& p) { e->DrawAt(p, 1, 1, 0, 0, 0, 0, 0, 0); })));
-        EXPECT_TRUE(IsBlank(Render([&](QPainter& p) { e->DrawAt(p, 1, 1, -0.5f, -0.5f, 0, 0, 0, 0); })));
+        EXPECT_TRUE(IsBlank(RenderText([&](QPainter& p) { e->DrawAt(p, 1, 1, 0, 0, 0, 0, 0, 0); })));
+        EXPECT_TRUE(IsBlank(RenderText([&](QPainter& p) { e->DrawAt(p, 1, 1, -0.5f, -0.5f, 0, 0, 0, 0); })));
     }
 }
 
@@ -700,8 +663,8 @@ TEST_F(TextDrawing, MergedValuesAreDrawnWithoutBeingStored)
     const ElementRect box(60, 60, 340, 200);
     auto db = MakeText<CDbText>(QStringLiteral("<<TextFromDB>>"), box, Font(24));
     auto plain = MakeText(QStringLiteral("Ada Lovelace"), box, Font(24));
-    const QImage merged = Render([&](QPainter& p) { DrawElementText(p, *db, QStringLiteral("Ada Lovelace")); });
-    EXPECT_EQ(merged, Render(*plain));
+    const QImage merged = RenderText([&](QPainter& p) { DrawElementText(p, *db, QStringLiteral("Ada Lovelace")); });
+    EXPECT_EQ(merged, RenderText(*plain));
     EXPECT_EQ(db->m_strText, QStringLiteral("<<TextFromDB>>"));
 }
 
@@ -712,11 +675,11 @@ TEST_F(TextDrawing, SmoothingLeavesTheTextAsItIs)
     auto text = MakeText(QStringLiteral("Smooth"), ElementRect(60, 60, 340, 200), Font(24));
     text->m_nAngle = 15;
     g_bAntialias = 0;
-    const QImage rough = Render(*text);
+    const QImage rough = RenderText(*text);
     g_bAntialias = 1;
     bool smoothAfter = false;
     QTransform after;
-    const QImage smooth = Render([&](QPainter& p) {
+    const QImage smooth = RenderText([&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(3, 4);
         const QTransform before = p.worldTransform();
@@ -724,12 +687,12 @@ TEST_F(TextDrawing, SmoothingLeavesTheTextAsItIs)
         smoothAfter = p.testRenderHint(QPainter::Antialiasing);
         after = p.worldTransform() * before.inverted();
     });
-    EXPECT_EQ(smooth, Render([&](QPainter& p) {
+    EXPECT_EQ(smooth, RenderText([&](QPainter& p) {
                   p.translate(3, 4);
                   g_bAntialias = 0;
                   text->Draw(p);
               }));
-    EXPECT_EQ(rough, Render(*text));
+    EXPECT_EQ(rough, RenderText(*text));
     EXPECT_TRUE(smoothAfter);
     EXPECT_TRUE(after.isIdentity());
 }
@@ -774,7 +737,7 @@ TEST_F(TextDrawing, ExtremeValuesDrawWithoutFault)
         c.set(*text);
         const ElementRect rect = text->m_rect;
         const QString words = text->m_strText;
-        Render(*text);
+        RenderText(*text);
         EXPECT_EQ(text->m_rect, rect);
         EXPECT_EQ(text->m_strText, words);
     }

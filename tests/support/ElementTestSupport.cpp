@@ -1,0 +1,108 @@
+#include "ElementTestSupport.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <cstdlib>
+
+QByteArray Store(const std::function<void(CArchive&)>& write)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CArchive ar(&buffer);
+        write(ar);
+        ar.Flush();
+    }
+    return buffer.data();
+}
+
+QByteArray Record(CElement& e)
+{
+    return Store([&](CArchive& ar) { e.Serialize(ar); });
+}
+
+std::unique_ptr<CElement> RoundTrip(const CElement& e)
+{
+    const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(&e); });
+    CArchive in(bytes);
+    std::unique_ptr<CObject> obj(in.ReadObject());
+    EXPECT_EQ(in.BytesLeft(), 0);
+    auto* pElement = dynamic_cast<CElement*>(obj.get());
+    EXPECT_NE(pElement, nullptr);
+    if (pElement)
+        obj.release();
+    return std::unique_ptr<CElement>(pElement);
+}
+
+void SetEveryShapeField(CElement& e)
+{
+    e.m_nPage = 3;
+    e.m_bLocked = 1;
+    e.m_clrLine = 0xFF102030;
+    e.m_clrFill = 0xFF405060;
+    e.m_clrFill2 = 0xFF708090;
+    e.m_bShadow = 1;
+    e.m_clrShadow = 0x00332211;
+    e.m_nShadowAlpha = 99;
+    e.m_nShadowDX = -6;
+    e.m_nShadowDY = 12;
+    e.m_nReserved = 5;
+    e.m_nLineWidth = 4;
+    e.m_nDashStyle = 3;
+    e.m_nFillPattern = 17;
+    e.m_bNoFill = 1;
+    e.m_nAngle = 33;
+    e.m_nOpacity = 140;
+}
+
+QImage RenderDrawing(const std::function<void(QPainter&)>& draw, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(kWhite);
+    QPainter p(&image);
+    draw(p);
+    return image;
+}
+
+QImage Render(const std::function<void(QPainter&)>& draw)
+{
+    return RenderDrawing(draw, 300, 300);
+}
+
+QImage Render(CElement& e, const std::function<void(QPainter&)>& draw)
+{
+    if (draw)
+        return Render(draw);
+    return Render([&](QPainter& p) { e.Draw(p); });
+}
+
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance)
+{
+    const int d = std::max({std::abs(qRed(actual) - qRed(expected)),
+                            std::abs(qGreen(actual) - qGreen(expected)),
+                            std::abs(qBlue(actual) - qBlue(expected)),
+                            std::abs(qAlpha(actual) - qAlpha(expected))});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << QString::number(actual, 16).toStdString()
+                                         << " is not near "
+                                         << QString::number(expected, 16).toStdString();
+}
+
+bool InkNear(const QImage& image, QPoint pt, QRgb colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixel(pt + QPoint(dx, dy)) == colour)
+                return true;
+    return false;
+}
+
+bool IsBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kWhite)
+                return false;
+    return true;
+}

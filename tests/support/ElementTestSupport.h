@@ -1,0 +1,74 @@
+#pragma once
+// Helpers shared by the element tests: records through the archive, drawing
+// an element into a small white picture, and pixel probes.
+
+#include "elements/CElement.h"
+#include "platform/Archive.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGrey = 0xFF808080;
+
+// Keeps the global smoothing switch as each test found it.
+class SmoothingKept : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = g_bAntialias; }
+    void TearDown() override { g_bAntialias = m_saved; }
+
+private:
+    int m_saved = 1;
+};
+
+// Pixel tests draw unsmoothed so that colours away from edges are exact.
+class UnsmoothedDrawing : public SmoothingKept {
+protected:
+    void SetUp() override
+    {
+        SmoothingKept::SetUp();
+        g_bAntialias = 0;
+    }
+};
+
+// The bytes the writer puts through an archive.
+QByteArray Store(const std::function<void(CArchive&)>& write);
+
+// The element's own record, without the object framing.
+QByteArray Record(CElement& e);
+
+// Writes an element through the object framing and reads it back; the whole
+// record must be read.
+std::unique_ptr<CElement> RoundTrip(const CElement& e);
+
+// Sets every base field to a value different from its default (the line
+// direction is left alone).
+void SetEveryShapeField(CElement& e);
+
+// Draws into a white picture of the size, one pixel per hundredth of an
+// inch, so a pixel reads as the point it covers.
+QImage RenderDrawing(const std::function<void(QPainter&)>& draw, int width, int height);
+
+// Elements draw in hundredths of an inch, page corner at (50, 50). These
+// pictures show 0..300 in both directions. Without a drawing the element
+// draws itself.
+QImage Render(const std::function<void(QPainter&)>& draw);
+QImage Render(CElement& e, const std::function<void(QPainter&)>& draw = {});
+
+// Every channel within the tolerance.
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 2);
+
+// True when a pixel of the colour lies within one pixel of the point (thin
+// lines may fall on either side of a coordinate).
+bool InkNear(const QImage& image, QPoint pt, QRgb colour);
+
+// True when every pixel is white.
+bool IsBlank(const QImage& image);
