@@ -87,6 +87,7 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
     RegisterEditCommands();
     RegisterPrintCommands();
     RegisterDataSourceCommands();
+    RegisterExportCommands();
 
     if (doc) {
         doc->AddView(this);

@@ -352,6 +352,24 @@ public:
     // The print commands' checks of database texts; false stops the command.
     bool CheckDbTexts(bool bPrint);
 
+    // Export (output/ViewExport.cpp): Save As Image, Save As Template,
+    // Save As and Export As PDF.
+    void OnFileSaveAsImage();
+    void OnFileSaveAsTemplate();
+    void OnFileSaveAs();
+    void OnFileExportAsPdf();
+    // Writes the picture to path without its extension + number + the
+    // extension ("card.png", 1 gives "card1.png"), in the format of the
+    // extension (bmp, jpg, gif, png, tif; anything else BMP) at the export
+    // resolution. False only when the overwrite question was answered No;
+    // a failed save is reported and keeps the earlier file.
+    bool SaveBitmapToFile(const QString& path, const QImage& bitmap, int number, bool askOverwrite);
+    // Options dialog, then the pages rendered and written.
+    void ExportPdf(const QString& fileName);
+    // Renders the pages (page -1: all) at quality dots per hundredth of an
+    // inch and writes them one by one to the PDF; true when it was written.
+    bool RenderPagesForPdf(const QString& pdfPath, float quality, int page);
+
 signals:
     // The zoom was set; the rulers take it.
     void zoomChanged(float zoom);
@@ -382,6 +400,9 @@ private:
     void RegisterDataSourceCommands();
     void OnFileDatabaseSettings();
     void OnFileViewDatabaseData();
+    // File > Save As, Save As Image, Save As Template, Export As PDF
+    // (output/ViewExport.cpp).
+    void RegisterExportCommands();
     // Every pane of the publication window repaints.
     void Repaint();
     // The properties pane shows the selection's only element, if there is

@@ -1,0 +1,53 @@
+#pragma once
+// A small PDF writer for the PDF export: one full-page picture per page,
+// Flate-compressed, written to the file as soon as it is added, so memory
+// stays at about one page whatever the page count. The file goes through
+// QSaveFile: until Finish succeeds, an earlier file of that name is left as
+// it was.
+
+#include <QImage>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+
+class PdfWriter {
+public:
+    // Page size in tenths of a millimetre; producer goes into the document
+    // information.
+    PdfWriter(const QString& path, int widthTenthsMm, int heightTenthsMm, const QString& producer);
+    ~PdfWriter();
+
+    // Opens the file and writes the header. False when it cannot be made.
+    bool Open();
+    // Adds a page showing the picture stretched over the whole page.
+    bool AddPage(const QImage& picture);
+    // Writes the page tree, the cross-reference table and the trailer, then
+    // replaces the file. False when anything failed or no page was added.
+    bool Finish();
+
+    int PageCount() const { return int(m_pageObjects.size()); }
+    // The largest amount of compressed picture data held at one time.
+    qint64 PeakBufferedBytes() const { return m_nPeakBuffered; }
+    // The bytes in the file so far (written straight through, unbuffered).
+    qint64 BytesInFile() const { return m_file.isOpen() ? m_file.size() : 0; }
+    QString ErrorString() const { return m_strError; }
+
+    // Page size in points for tenths of a millimetre.
+    static double TenthsMmToPoints(int tenths);
+
+private:
+    bool WriteRaw(const QByteArray& bytes);
+    // Starts object n at the current offset.
+    bool BeginObject(int n);
+    int NewObject();
+
+    QSaveFile m_file;
+    int m_nWidth;
+    int m_nHeight;
+    QString m_strProducer;
+    QList<qint64> m_offsets;       // by object number - 1
+    QList<int> m_pageObjects;
+    qint64 m_nPeakBuffered = 0;
+    QString m_strError;
+    bool m_bFailed = false;
+};
