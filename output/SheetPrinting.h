@@ -51,7 +51,7 @@ QList<LabelCell> SheetCells(const PrintLayout& layout, int sheet, int pageCount,
                             int width, int height);
 
 // The text of a database text for table row `row`: the cells of the columns
-// the field specification lists ("2-5-7"), joined by single blanks, cut to
+// the field list lists ("2-5-7"), joined by single blanks, cut to
 // 255 characters. A column outside the table adds nothing.
 QString MergedText(const QList<QStringList>& records, int row, const QString& spec);
 

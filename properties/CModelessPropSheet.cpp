@@ -70,7 +70,7 @@ int LeadingInteger(const QString& text)
     return int(negative ? -value : value);
 }
 
-// The data-field list item a database text's field specification names:
+// The data-field list item a database text's field list names:
 // none when it joins several fields ("-" after its first character), else
 // the item of its number (an empty one names the first).
 int FieldItem(const QString& strDbField, int nItemCount)

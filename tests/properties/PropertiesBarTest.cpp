@@ -582,7 +582,7 @@ struct DbTextFieldTest : ::testing::Test {
         dbText.m_strText = QStringLiteral("<<Street>>");
     }
 
-    // Shows the database text with the given field specification and gives
+    // Shows the database text with the given field list and gives
     // the list's selection.
     int Show(const QString& field)
     {
@@ -597,7 +597,7 @@ struct DbTextFieldTest : ::testing::Test {
     CDbText dbText{QPoint(100, 100), QPoint(400, 180)};
 };
 
-TEST_F(DbTextFieldTest, TheFieldSpecificationSelectsTheListItem)
+TEST_F(DbTextFieldTest, TheFieldListSelectsTheListItem)
 {
     struct Case {
         const char* field;
@@ -626,7 +626,7 @@ TEST_F(DbTextFieldTest, ApplyingTakesTheChosenFieldOrKeepsTheOldOne)
     EXPECT_EQ(dbText.m_strText, QStringLiteral("<<City>>"));
 
     // Several joined fields: nothing is selected, so the element keeps its
-    // field specification and the text of the page.
+    // field list and the text of the page.
     Show(QStringLiteral("0-2"));
     sheet.m_pageText.m_strTextValue = QStringLiteral("<<Name>> <<City>>");
     sheet.ApplyDbTextProperties(&dbText);
