@@ -34,6 +34,7 @@ CLumettoDoc::CLumettoDoc(QObject* parent)
     RegisterCommands();
     RegisterInsertToolCommands();
     RegisterPageCommands();
+    RegisterSpellingCommands();
 }
 
 CLumettoDoc::~CLumettoDoc()

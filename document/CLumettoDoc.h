@@ -18,6 +18,9 @@
 #include <QStringList>
 
 class CLumettoView;
+class CSpellChecker;
+// Appends every non-empty piece of the text between separators.
+void SplitToArray(const QString& text, const QString& separator, QStringList& array);
 
 // Version of the last publication header read (200 current). Saving leaves
 // it as it is. The element reader takes the version from the archive it
@@ -100,6 +103,18 @@ public:
     void OnUpdateRemoveBackground(CCmdUI* pCmdUI);
     void OnSelectBackgroundColor();
     void OnRemoveBackgroundColor();
+
+    // Check Spelling (CheckSpelling.cpp): every word of every plain text
+    // element on all pages; replacements are whole words, one undo step.
+    void OnToolsCheckSpelling();
+    // The word cut to its first to last letter or digit, without a trailing
+    // "'s"; " " when it holds no letter.
+    static QString CleanWord(const QString& word);
+    // " " for ordinal numbers, e-mail and web addresses, else the word.
+    static QString FilterSpellWord(const QString& word);
+    // "" when the word stands or the user leaves it, "Cancel_Spell_Chk" when
+    // the user stops, otherwise the replacement.
+    static QString CheckWord(const QString& text, const QString& word, CSpellChecker& dictionary);
 
     // The filter of the background picture's file dialog.
     static const QString kBackgroundFilter;
@@ -324,6 +339,8 @@ private:
     void CheckTool(CCmdUI* pCmdUI, quint16 tool) const;
     // Pages (Pages.cpp).
     void RegisterPageCommands();
+    // Spelling (CheckSpelling.cpp).
+    void RegisterSpellingCommands();
     // Ends a drag or an in-place edit in the design view before the pages
     // change.
     void EndViewEditing();

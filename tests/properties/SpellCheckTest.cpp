@@ -1,0 +1,362 @@
+// Check Spelling: the words picked out of the text, the questions asked,
+// replacements of whole words with one undo step, the user's word list, and
+// a missing dictionary.
+
+#include "TestSupport.h"
+
+#include "document/CLumettoDoc.h"
+#include "elements/TextElements.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "properties/CSpellCheckDlg.h"
+#include "properties/SpellCheck.h"
+
+#include "app/CLabel.h"
+#include "resources/CommandIds.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small dictionary in the program folder, a home folder of its own (the
+// user's word list) and an empty system dictionary folder.
+class SpellCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid() && m_home.isValid() && m_system.isValid());
+        m_oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        ProgramFolder::SetPath(m_program.path());
+        CSpellChecker::SetSystemDictionaryFolder(m_system.path());
+        m_previousDialog = SetDialogResponder([this](QDialog& dialog) {
+            auto* dlg = qobject_cast<CSpellCheckDlg*>(&dialog);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return 0;
+            m_asked.append(dlg->m_strWord);
+            m_texts.append(dlg->m_strFullText);
+            if (m_answer)
+                m_answer(*dlg);
+            else
+                QTest::mouseClick(dlg->m_btnIgnore, Qt::LeftButton);
+            return dlg->result();
+        });
+    }
+    void TearDown() override
+    {
+        SetDialogResponder(m_previousDialog);
+        CSpellChecker::SetSystemDictionaryFolder(QString());
+        ProgramFolder::SetPath(QString());
+        qputenv("HOME", m_oldHome);
+    }
+
+    void InstallDictionary()
+    {
+        WriteFile(m_program.path() + QStringLiteral("/LDB/test.aff"),
+                  "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ\n");
+        WriteFile(m_program.path() + QStringLiteral("/LDB/test.dic"),
+                  QStringLiteral("12\nhello\nworld\nthe\nran\ncafé\nfirst\nmath\nJohn\ntext\nthis\nis\nshop\n").toUtf8());
+    }
+
+    CText* AddText(CLumettoDoc& doc, const QString& text, int page = 1)
+    {
+        auto* pText = new CText(QPoint(10, 10), QPoint(200, 60));
+        pText->m_nKind = kindText;
+        pText->m_strText = text;
+        pText->m_nPage = page;
+        doc.m_elements.append(pText);
+        return pText;
+    }
+
+    // Picks the suggestion and presses Use Selected.
+    static void UseSuggestion(CSpellCheckDlg& dlg, const QString& suggestion)
+    {
+        const auto items = dlg.m_listSuggestions->findItems(suggestion, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << suggestion.toStdString();
+        dlg.m_listSuggestions->setCurrentItem(items.first());
+        QTest::mouseClick(dlg.m_btnUseSelected, Qt::LeftButton);
+    }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_home;
+    QTemporaryDir m_system;
+    QByteArray m_oldHome;
+    DialogResponder m_previousDialog;
+    QStringList m_asked;
+    QStringList m_texts;
+    std::function<void(CSpellCheckDlg&)> m_answer;
+};
+
+TEST(SpellWordsTest, CleaningAndFiltering)
+{
+    struct Case {
+        const char* raw;
+        QString checked;   // after CleanWord and FilterSpellWord; " " = never asked
+    };
+    const Case cases[] = {
+        {"Hello,", "Hello"},
+        {"World!", "World"},
+        {"21st", " "},
+        {"2nd", " "},
+        {"103rd", " "},
+        {"4th", " "},
+        {"first", "first"},
+        {"Math", "Math"},
+        {"John's", "John"},
+        {"John\u2019s", "John"},
+        {"1990", " "},
+        {"--", " "},
+        {"...", " "},
+        {"R2D2", "R2D2"},
+        {"a@b.com", " "},
+        {"a@b.co", "a@b.co"},
+        {"www.example.org", " "},
+        {"http://example.co.uk", " "},
+        {"https://example.co.uk", " "},
+        {"ftp://files.co.uk", " "},
+        {"(naïve)", "naïve"},
+        {"«Straße»", "Straße"},
+        {"", " "},
+    };
+    for (const Case& c : cases) {
+        const QString raw = QString::fromUtf8(c.raw);
+        EXPECT_EQ(CLumettoDoc::FilterSpellWord(CLumettoDoc::CleanWord(raw)), c.checked) << c.raw;
+    }
+}
+
+TEST(SpellWordsTest, SplitSkipsEmptyPieces)
+{
+    QStringList words;
+    SplitToArray(QStringLiteral("Hello,  World! "), QStringLiteral(" "), words);
+    EXPECT_EQ(words, QStringList({QStringLiteral("Hello,"), QStringLiteral("World!")}));
+    words.clear();
+    SplitToArray(QStringLiteral("  "), QStringLiteral(" "), words);
+    EXPECT_TRUE(words.isEmpty());
+}
+
+TEST_F(SpellCheckTest, MisspeltWordIsReplacedAsWholeWordWithOneUndoStep)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* first = AddText(doc, QStringLiteral("hello world"));
+    CText* second = AddText(doc, QStringLiteral("teh tehran\r\nteh shop"), 2);
+    auto* db = new CDbText();
+    db->m_nKind = kindDbText;
+    db->m_strText = QStringLiteral("xqzt");
+    doc.m_elements.append(db);
+    ASSERT_FALSE(doc.IsModified());
+
+    m_answer = [](CSpellCheckDlg& dlg) {
+        if (dlg.m_strWord == QStringLiteral("teh"))
+            UseSuggestion(dlg, QStringLiteral("the"));
+        else
+            QTest::mouseClick(dlg.m_btnIgnore, Qt::LeftButton);
+    };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+
+    // The words are those of the text as it was; each doubtful one is asked
+    // about against the text as it is now. The database text is left alone.
+    EXPECT_EQ(m_asked, QStringList({QStringLiteral("teh"), QStringLiteral("tehran"), QStringLiteral("teh")}));
+    ASSERT_EQ(m_texts.size(), 3);
+    EXPECT_EQ(m_texts[0], QStringLiteral("teh tehran\r\nteh shop"));
+    EXPECT_EQ(m_texts[1], QStringLiteral("the tehran\r\nthe shop"));
+    EXPECT_EQ(first->m_strText, QStringLiteral("hello world"));
+    // Whole words only: "tehran" does not become "theran".
+    EXPECT_EQ(second->m_strText, QStringLiteral("the tehran\r\nthe shop"));
+    EXPECT_EQ(db->m_strText, QStringLiteral("xqzt"));
+    EXPECT_EQ(doc.m_undo.Count(), 1);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_FALSE(boxes.Requests().isEmpty());
+    EXPECT_EQ(boxes.Requests().last().text, QStringLiteral("Spelling check is completed."));
+    EXPECT_EQ(boxes.Requests().last().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+
+    // The snapshot holds the text as it was.
+    doc.Undo();
+    bool found = false;
+    for (CElement* p : doc.m_elements)
+        found = found || p->m_strText == QStringLiteral("teh tehran\r\nteh shop");
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SpellCheckTest, NonAsciiLettersBelongToTheWord)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* text = AddText(doc, QStringLiteral("café naïve cafés"));
+    m_answer = [](CSpellCheckDlg& dlg) {
+        if (dlg.m_strWord == QStringLiteral("cafés"))
+            UseSuggestion(dlg, QStringLiteral("café"));
+        else
+            QTest::mouseClick(dlg.m_btnIgnore, Qt::LeftButton);
+    };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_EQ(m_asked, QStringList({QStringLiteral("naïve"), QStringLiteral("cafés")}));
+    EXPECT_EQ(text->m_strText, QStringLiteral("café naïve café"));
+}
+
+TEST_F(SpellCheckTest, AddedWordIsRememberedAndTextLeftAlone)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* text = AddText(doc, QStringLiteral("Pressmoor is Pressmoor"));
+    AddText(doc, QStringLiteral("this Pressmoor text"), 2);
+    m_answer = [](CSpellCheckDlg& dlg) { QTest::mouseClick(dlg.m_btnAdd, Qt::LeftButton); };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+
+    EXPECT_EQ(m_asked, QStringList({QStringLiteral("Pressmoor")}));
+    EXPECT_EQ(text->m_strText, QStringLiteral("Pressmoor is Pressmoor"));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_undo.Count(), 0);
+    const QString list = CSpellChecker::UserWordListPath();
+    EXPECT_TRUE(list.startsWith(m_home.path()));
+    EXPECT_EQ(ReadFile(list), QByteArray("\r\nPressmoor\t100"));
+    EXPECT_FALSE(QFile::exists(m_program.path() + QStringLiteral("/LDB/SpellChecker/user.src")));
+
+    // A later check reads the list back.
+    m_asked.clear();
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_TRUE(m_asked.isEmpty());
+}
+
+TEST_F(SpellCheckTest, ShippedUserListIsRead)
+{
+    InstallDictionary();
+    WriteFile(m_program.path() + QStringLiteral("/LDB/SpellChecker/user.src"), "\r\nQuendry\t100\r\nZorbulent\t100");
+    CSpellChecker checker;
+    ASSERT_TRUE(checker.Load());
+    EXPECT_TRUE(checker.Check(QStringLiteral("Quendry")));
+    EXPECT_TRUE(checker.Check(QStringLiteral("Zorbulent")));
+    EXPECT_FALSE(checker.Check(QStringLiteral("Flimbot")));
+}
+
+TEST_F(SpellCheckTest, CancelStopsAndKeepsEarlierReplacements)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* first = AddText(doc, QStringLiteral("helo world"));
+    CText* second = AddText(doc, QStringLiteral("wrold helo"));
+    int calls = 0;
+    m_answer = [&calls](CSpellCheckDlg& dlg) {
+        if (calls++ == 0)
+            UseSuggestion(dlg, QStringLiteral("hello"));
+        else
+            QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
+    };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(first->m_strText, QStringLiteral("hello world"));
+    EXPECT_EQ(second->m_strText, QStringLiteral("wrold helo"));
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests().first().text, QStringLiteral("Spelling check is canceled."));
+    EXPECT_EQ(boxes.Requests().first().type & MB_ICONMASK, unsigned(MB_ICONWARNING));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SpellCheckTest, NoDictionaryGivesClearMessage)
+{
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* text = AddText(doc, QStringLiteral("teh"));
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_EQ(text->m_strText, QStringLiteral("teh"));
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_TRUE(boxes.Requests().first().text.startsWith(QStringLiteral("No spelling dictionary was found.")));
+    EXPECT_TRUE(boxes.Requests().first().text.endsWith(
+        QStringLiteral("\n\nUnexpected Dictionary Error: You may close the program and try again.")));
+}
+
+TEST_F(SpellCheckTest, NoTextElementsCompletesAtOnce)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("Spelling check is completed.")}));
+}
+
+TEST_F(SpellCheckTest, SystemDictionaryIsUsedWhenProgramFolderHasNone)
+{
+    CSpellChecker::SetSystemDictionaryFolder(QString());
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
+        GTEST_SKIP() << "no system dictionary";
+    CSpellChecker checker;
+    ASSERT_TRUE(checker.Load());
+    EXPECT_TRUE(checker.Check(QStringLiteral("receive")));
+    EXPECT_FALSE(checker.Check(QStringLiteral("recieve")));
+    EXPECT_TRUE(checker.Suggest(QStringLiteral("recieve")).contains(QStringLiteral("receive")));
+}
+
+TEST(SpellCheckDlgTest, SuggestionsSortedLimitedAndButtons)
+{
+    MessageBoxRecorder boxes;
+    CSpellCheckDlg dlg;
+    dlg.SetText(QStringLiteral("some text"), QStringLiteral("wrd"));
+    for (int i = 20; i > 0; --i)
+        dlg.AddSuggestion(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(dlg.m_nSuggestions, 15);
+    dlg.show();
+    ASSERT_EQ(dlg.m_listSuggestions->count(), 15);
+    // The first fifteen the library gave (20 down to 06), sorted.
+    EXPECT_EQ(dlg.m_listSuggestions->item(0)->text(), QStringLiteral("s06"));
+    EXPECT_EQ(dlg.m_listSuggestions->item(14)->text(), QStringLiteral("s20"));
+    EXPECT_EQ(dlg.m_listSuggestions->currentRow(), 0);
+    EXPECT_EQ(dlg.m_editText->toPlainText(), QStringLiteral("some text"));
+    EXPECT_EQ(dlg.m_labelWord->text(), QStringLiteral("wrd"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Spell Checker"));
+
+    dlg.m_listSuggestions->clearSelection();
+    QTest::mouseClick(dlg.m_btnUseSelected, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("Please select a suggestion!")}));
+    EXPECT_TRUE(dlg.isVisible());
+
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_EQ(dlg.m_strResult, QStringLiteral("Cancel_Spell_Chk"));
+
+    CSpellCheckDlg empty;
+    empty.SetText(QStringLiteral("x"), QStringLiteral("x"));
+    empty.show();
+    boxes.Clear();
+    QTest::mouseClick(empty.m_btnUseSelected, Qt::LeftButton);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("No spelling suggestions found!")}));
+    EXPECT_TRUE(empty.isVisible());
+    QTest::keyClick(&empty, Qt::Key_Return);
+    EXPECT_EQ(empty.m_strResult, QString());
+    EXPECT_FALSE(empty.isVisible());
+
+    // The close box stops the check, as Cancel Spell Check does.
+    empty.SetText(QStringLiteral("x"), QStringLiteral("x"));
+    empty.show();
+    empty.close();
+    EXPECT_EQ(empty.m_strResult, QStringLiteral("Cancel_Spell_Chk"));
+}
+
+}   // namespace
