@@ -2,6 +2,7 @@
 // drawing pipeline: every shape with each fill family at screen size, and a
 // Letter page of them at printer resolution (300 dpi).
 
+#include "ShapeBench.h"
 #include "elements/CElement.h"
 #include "elements/SpecialShapes.h"
 
@@ -43,18 +44,13 @@ const std::array<FillFamily, 5> kFamilies = {{
     {"rect-path", 42},
 }};
 
-// A shape as a user leaves it: turned a little, half transparent, with a
-// shadow and a dashed outline.
+// A shape as a user leaves it, in one fill family.
 std::unique_ptr<CElement> MakeShape(int shape, int family, QPoint a, QPoint b)
 {
     std::unique_ptr<CElement> e(kShapes[shape].make(a, b));
     if (kFamilies[family].style >= 0)
         e->m_nFillPattern = kFamilies[family].style;
-    e->m_nLineWidth = 3;
-    e->m_nDashStyle = 1;
-    e->m_nOpacity = 200;
-    e->m_nAngle = 20;
-    e->m_bShadow = 1;
+    ShapeBench::Dress(*e);
     return e;
 }
 
@@ -66,14 +62,8 @@ void BM_SpecialShapeScreen(benchmark::State& state)
     const int shape = int(state.range(0));
     const int family = int(state.range(1));
     state.SetLabel(std::string(kShapes[shape].name) + " / " + kFamilies[family].name);
-    g_bAntialias = 1;
     std::unique_ptr<CElement> e = MakeShape(shape, family, QPoint(160, 160), QPoint(460, 360));
-    QImage image(620, 620, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    for (auto _ : state)
-        e->Draw(p);
-    state.SetItemsProcessed(state.iterations());
+    ShapeBench::DrawOnScreen(state, *e, 620, 620);
 }
 BENCHMARK(BM_SpecialShapeScreen)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(kShapes.size()) - 1, 1),
@@ -87,23 +77,13 @@ void BM_SpecialShapesLetterPage300Dpi(benchmark::State& state)
 {
     const int family = int(state.range(0));
     state.SetLabel(kFamilies[family].name);
-    g_bAntialias = 1;
     std::vector<std::unique_ptr<CElement>> shapes;
     for (int i = 0; i < int(kShapes.size()); ++i) {
         const int col = i % 2, row = i / 2;
         const QPoint a(50 + 100 + col * 400, 50 + 80 + row * 340);
         shapes.push_back(MakeShape(i, family, a, a + QPoint(250, 160)));
     }
-    QImage image(2550, 3300, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    p.scale(3.0, 3.0);
-    p.translate(-50, -50);
-    for (auto _ : state) {
-        p.fillRect(QRectF(50, 50, 850, 1100), Qt::white);
-        for (auto& e : shapes)
-            e->Draw(p);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(shapes.size()));
+    ShapeBench::DrawLetterPage300Dpi(state, shapes);
 }
 BENCHMARK(BM_SpecialShapesLetterPage300Dpi)->DenseRange(0, int(kFamilies.size()) - 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -112,13 +92,5 @@ BENCHMARK(BM_SpecialShapesLetterPage300Dpi)->DenseRange(0, int(kFamilies.size())
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QGuiApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ShapeBench::Main(argc, argv);
 }
