@@ -3,10 +3,10 @@
 #include "app/CLabel.h"
 #include "app/ViewMessages.h"
 #include "platform/MessageBox.h"
+#include "widgets/CColorButton.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
@@ -19,50 +19,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-
-QColor ColorOf(quint32 clr)
-{
-    return QColor(int(clr & 0xFF), int((clr >> 8) & 0xFF), int((clr >> 16) & 0xFF));
-}
-
-quint32 RgbOf(const QColor& color)
-{
-    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
-}
-
-} // namespace
-
-// --- the colour button ----------------------------------------------------------------------------
-
-CEdgeColorButton::CEdgeColorButton(QWidget* parent)
-    : QPushButton(parent)
-{
-    setMinimumWidth(60);
-    SetColor(m_clr);
-    connect(this, &QPushButton::clicked, this, &CEdgeColorButton::ChooseColor);
-}
-
-void CEdgeColorButton::SetColor(quint32 clr)
-{
-    m_clr = clr & 0x00FFFFFFu;
-    const QColor color = ColorOf(m_clr);
-    setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(color.name()));
-    update();
-}
-
-void CEdgeColorButton::ChooseColor()
-{
-    QColorDialog dialog(ColorOf(m_clr), this);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const QColor chosen = dialog.currentColor();
-    if (!chosen.isValid())
-        return;
-    SetColor(RgbOf(chosen));
-    emit colorChangedFinally(qint64(m_clr));
-}
 
 // --- the dialog -----------------------------------------------------------------------------------
 
@@ -93,7 +49,7 @@ CEdgeEffectsDlg::CEdgeEffectsDlg(QWidget* parent)
 
     auto* backLabel = new QLabel(QStringLiteral("Back Color:"), this);
     backLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_btnColor = new CEdgeColorButton(this);
+    m_btnColor = new CColorButton(this);
     m_chkShadow = new QCheckBox(QStringLiteral("Shadow"), this);
 
     m_btnOk = new QPushButton(QStringLiteral("OK"), this);
@@ -125,7 +81,7 @@ CEdgeEffectsDlg::CEdgeEffectsDlg(QWidget* parent)
     m_wndSlider->installEventFilter(this);
     for (QCheckBox* box : {m_chkLeft, m_chkTop, m_chkRight, m_chkBottom, m_chkShadow})
         connect(box, &QCheckBox::clicked, this, [this] { OnBnClickedSide(); });
-    connect(m_btnColor, &CEdgeColorButton::colorChangedFinally, this, &CEdgeEffectsDlg::OnColorChanged);
+    connect(m_btnColor, &CColorButton::colorChangedFinally, this, [this](qint64 clr) { OnColorChanged(clr); });
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -160,6 +116,7 @@ void CEdgeEffectsDlg::OnInitDialog()
     PlaceAtCursor();
 
     m_btnColor->SetColor(m_clrBack);
+    m_btnColor->SetDefaultColor(m_clrBack);
     // A range given upside down is taken the right way round.
     const int nMin = std::min(m_slider.nMin, m_slider.nMax);
     const int nMax = std::max(m_slider.nMin, m_slider.nMax);
@@ -276,6 +233,7 @@ void CEdgeEffectsDlg::OnColorChanged(qint64 wParam)
     if (wParam != -1)
         m_clrBack = quint32(wParam) & 0x00FFFFFFu;
     m_btnColor->SetColor(m_clrBack);
+    m_btnColor->SetDefaultColor(m_clrBack);
     ApplySettings();
 }
 

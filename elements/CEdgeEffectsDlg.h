@@ -13,29 +13,11 @@
 #include <QPushButton>
 #include <QtGlobal>
 
+class CColorButton;
 class CLabel;
 class QCheckBox;
 class QLabel;
 class QSlider;
-
-// A push button showing a colour (RGB value 0x00BBGGRR). A click offers the
-// colour chooser, run through RunModalDialog; the chosen colour, or -1 for
-// the button's default, goes out with colorChangedFinally.
-class CEdgeColorButton : public QPushButton {
-    Q_OBJECT
-public:
-    explicit CEdgeColorButton(QWidget* parent = nullptr);
-
-    void SetColor(quint32 clr);
-    quint32 GetColor() const { return m_clr; }
-
-signals:
-    void colorChangedFinally(qint64 clr);
-
-private:
-    void ChooseColor();
-    quint32 m_clr = 0x00FFFFFF;
-};
 
 class CEdgeEffectsDlg : public QDialog {
     Q_OBJECT
@@ -70,7 +52,7 @@ public:
     QCheckBox* m_chkTop = nullptr;           // 1222
     QCheckBox* m_chkRight = nullptr;         // 1224
     QCheckBox* m_chkBottom = nullptr;        // 1225
-    CEdgeColorButton* m_btnColor = nullptr;  // 1226
+    CColorButton* m_btnColor = nullptr;      // 1226
     QCheckBox* m_chkShadow = nullptr;        // 1227
     QPushButton* m_btnOk = nullptr;          // 1
     QPushButton* m_btnCancel = nullptr;      // 2
@@ -82,8 +64,8 @@ public:
     // end of a scroll previews.
     void OnHScroll(int nSBCode, int nPos);
     void OnBnClickedSide();
-    // wParam: the chosen RGB value, or -1 (the button's default), which
-    // keeps the current colour.
+    // wParam: the chosen RGB value, or -1 (the button's default item,
+    // which stands for the current colour) to keep the current colour.
     void OnColorChanged(qint64 wParam);
     // Takes the controls into m_params and sends the preview.
     virtual void ApplySettings();

@@ -1,6 +1,7 @@
 #include "properties/PropertyNumbers.h"
 
 #include <cmath>
+#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -70,4 +71,31 @@ int InchesToStoredPosition(float fInches)
 int InchesToStoredSize(float fInches)
 {
     return Hundredths(fInches);
+}
+
+float LeadingNumber(const QString& text, bool* ok)
+{
+    // The longest number at the start, read in the C locale whatever the
+    // user's locale is.
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    bool parsed = false;
+    float value = 0.0f;
+    if (match.hasMatch()) {
+        value = match.captured(0).trimmed().toFloat(&parsed);
+        if (!parsed || !std::isfinite(value)) {
+            // Beyond single precision: the largest value of its sign.
+            const double wide = match.captured(0).trimmed().toDouble(&parsed);
+            value = parsed ? (wide < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max()) : 0.0f;
+        }
+    }
+    if (ok)
+        *ok = parsed;
+    return value;
+}
+
+QString InchesText(float fInches)
+{
+    return QString::number(double(fInches), 'g', 6);
 }

@@ -23,3 +23,10 @@ float StoredSizeToInches(int nStored);
 // Values beyond what an int holds are clamped; not-a-number stores as 0.
 int InchesToStoredPosition(float fInches);
 int InchesToStoredSize(float fInches);
+
+// The number a typed text starts with, read as the C library's strtof
+// reads it ("1-2" gives 1, "1.5in" 1.5); 0 when it starts with none.
+// ok (optional) tells whether there was a number at all.
+float LeadingNumber(const QString& text, bool* ok = nullptr);
+// A shown inch value as the pages print it: six significant digits.
+QString InchesText(float fInches);

@@ -10,11 +10,13 @@
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
 #include "platform/MessageBox.h"
+#include "widgets/CColorButton.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QTest>
 #include <QPolygon>
@@ -510,7 +512,14 @@ TEST(EdgeEffectsDlg, ColourButtonAndModalRun)
             chooser->setCurrentColor(QColor(0x11, 0x22, 0x33));
             return int(QDialog::Accepted);
         }
+        // The button offers its menu; "More Colors..." asks the chooser.
         QTest::mouseClick(dlg.m_btnColor, Qt::LeftButton);
+        QMenu* menu = dlg.m_btnColor->GetMenu();
+        EXPECT_TRUE(menu->isVisible());
+        for (QAction* action : menu->actions())
+            if (action->text() == CColorButton::MoreColorsText())
+                action->trigger();
+        menu->close();
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
         return dlg.result();
     });
