@@ -4,6 +4,25 @@
 #include "app/CLumettoView.h"
 #include "app/CMainFrame.h"
 
+#include <utility>
+
+namespace {
+
+ViewMessageWatcher& Watcher()
+{
+    static ViewMessageWatcher watcher;
+    return watcher;
+}
+
+} // namespace
+
+ViewMessageWatcher SetViewMessageWatcher(ViewMessageWatcher watcher)
+{
+    ViewMessageWatcher previous = std::move(Watcher());
+    Watcher() = std::move(watcher);
+    return previous;
+}
+
 CLumettoView* GetActiveDesignView()
 {
     CLumettoApp* app = AfxGetApp();
@@ -16,5 +35,7 @@ qintptr NotifyView(unsigned msg, quintptr wParam, qintptr lParam)
     CLumettoView* view = GetActiveDesignView();
     if (!view)
         return 0;
+    if (const ViewMessageWatcher watcher = Watcher())
+        watcher(msg, wParam, lParam);
     return view->HandleViewMessage(msg, wParam, lParam);
 }

@@ -19,6 +19,7 @@
 //                          and drops it.
 
 #include <QtGlobal>
+#include <functional>
 
 class CLumettoView;
 
@@ -39,3 +40,9 @@ CLumettoView* GetActiveDesignView();
 // Sends the message to the active design view and returns its answer (0);
 // with no active design view nothing is sent and 0 is returned.
 qintptr NotifyView(unsigned msg, quintptr wParam, qintptr lParam);
+
+// Watches the messages NotifyView hands to a design view, just before the
+// view handles each one (tests record the order of the messages a page or a
+// dialog sends). Returns the watcher it replaces.
+using ViewMessageWatcher = std::function<void(unsigned msg, quintptr wParam, qintptr lParam)>;
+ViewMessageWatcher SetViewMessageWatcher(ViewMessageWatcher watcher);
