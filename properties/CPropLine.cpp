@@ -1,6 +1,24 @@
 #include "properties/CPropLine.h"
 
+#include "platform/MessageBox.h"
+#include "properties/CShadowDlg.h"
+#include "properties/CTransparencySlider.h"
 #include "properties/PropertyNumbers.h"
+#include "widgets/CColorButton.h"
+#include "widgets/CSpinButton.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 CPropLine::CPropLine(QWidget* parent) : CPropertyPage(IDD, QStringLiteral("Line"), parent)
 {
@@ -8,9 +26,38 @@ CPropLine::CPropLine(QWidget* parent) : CPropertyPage(IDD, QStringLiteral("Line"
 
 CPropLine::~CPropLine() = default;
 
+QStringList CPropLine::StyleNames()
+{
+    return {QStringLiteral("Solid Line"), QStringLiteral("Dashed Line"), QStringLiteral("Dotted Line"),
+            QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")};
+}
+
+QStringList CPropLine::DirectionNames()
+{
+    return {QStringLiteral("Horizontal [---]"), QStringLiteral("Vertical [|]"), QStringLiteral("Diagonal Up [/]"),
+            QStringLiteral("Diagonal Dn [\\]")};
+}
+
 bool CPropLine::NotifyView(quintptr wParam)
 {
     return SendApplyProperties(wParam);
+}
+
+bool CPropLine::IsLive() const
+{
+    return HasWindow() && GetPageWindow()->isVisible();
+}
+
+float* CPropLine::ShownEnd(int nIndex)
+{
+    float* shown[4] = {&m_fLeft, &m_fTop, &m_fRight, &m_fBottom};
+    return shown[nIndex];
+}
+
+int* CPropLine::StoredEnd(int nIndex)
+{
+    int* stored[4] = {&m_nLeft, &m_nTop, &m_nRight, &m_nBottom};
+    return stored[nIndex];
 }
 
 void CPropLine::UpdateShownValues()
@@ -22,9 +69,289 @@ void CPropLine::UpdateShownValues()
     m_nStyleIndex = m_nDashStyle;
 }
 
+// --- the controls --------------------------------------------------------------------------------
+
+void CPropLine::CreateControls(QWidget* pWnd)
+{
+    auto* layout = new QVBoxLayout(pWnd);
+
+    auto* form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    auto* colorLabel = new QLabel(QStringLiteral("Line color:"), pWnd);
+    m_btnColor = new CColorButton(pWnd);
+    m_btnColor->setObjectName(QStringLiteral("1151"));
+    form->addWidget(colorLabel, 0, 0);
+    form->addWidget(m_btnColor, 0, 1, Qt::AlignLeft);
+
+    auto* widthLabel = new QLabel(QStringLiteral("Line width:"), pWnd);
+    m_editWidth = new QLineEdit(pWnd);
+    m_editWidth->setObjectName(QStringLiteral("1029"));
+    m_editWidth->setReadOnly(true);
+    m_editWidth->setAlignment(Qt::AlignCenter);
+    m_editWidth->setFixedWidth(44);
+    m_spinWidth = new CSpinButton(pWnd);
+    m_spinWidth->setObjectName(QStringLiteral("1030"));
+    auto* widthRow = new QHBoxLayout;
+    widthRow->setSpacing(0);
+    widthRow->addWidget(m_editWidth);
+    widthRow->addWidget(m_spinWidth);
+    widthRow->addStretch(1);
+    form->addWidget(widthLabel, 1, 0);
+    form->addLayout(widthRow, 1, 1);
+
+    auto* styleLabel = new QLabel(QStringLiteral("Line style:"), pWnd);
+    m_cboStyle = new QComboBox(pWnd);
+    m_cboStyle->setObjectName(QStringLiteral("1031"));
+    form->addWidget(styleLabel, 2, 0);
+    form->addWidget(m_cboStyle, 2, 1);
+    layout->addLayout(form);
+
+    auto* typeBox = new QGroupBox(QStringLiteral("Line Type"), pWnd);
+    auto* typeLayout = new QVBoxLayout(typeBox);
+    auto* directions = new QButtonGroup(typeBox);
+    const char* directionIds[4] = {"1032", "1033", "1034", "1021"};
+    const QStringList directionNames = DirectionNames();
+    for (int i = 0; i < 4; ++i) {
+        m_radDirection[i] = new QRadioButton(directionNames.at(i), typeBox);
+        m_radDirection[i]->setObjectName(QString::fromLatin1(directionIds[i]));
+        directions->addButton(m_radDirection[i], i);
+        typeLayout->addWidget(m_radDirection[i]);
+    }
+    layout->addWidget(typeBox);
+
+    auto* positionBox = new QGroupBox(QStringLiteral("Position (inch)"), pWnd);
+    auto* positionGrid = new QGridLayout(positionBox);
+    const char* endIds[4] = {"1051", "1052", "1053", "1054"};
+    const QString endNames[4] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Right"),
+                                 QStringLiteral("Bottom")};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(endNames[i], positionBox);
+        label->setAlignment(Qt::AlignCenter);
+        m_editEnd[i] = new QLineEdit(positionBox);
+        m_editEnd[i]->setObjectName(QString::fromLatin1(endIds[i]));
+        m_editEnd[i]->setMinimumWidth(36);
+        positionGrid->addWidget(label, 0, i);
+        positionGrid->addWidget(m_editEnd[i], 1, i);
+    }
+    layout->addWidget(positionBox);
+
+    auto* alphaLabel = new QLabel(QStringLiteral("Transparency:"), pWnd);
+    m_lblAlpha = new QLabel(QStringLiteral("(255)"), pWnd);
+    m_lblAlpha->setObjectName(QStringLiteral("1163"));
+    auto* alphaTitle = new QHBoxLayout;
+    alphaTitle->addWidget(alphaLabel);
+    alphaTitle->addStretch(1);
+    alphaTitle->addWidget(m_lblAlpha);
+    layout->addLayout(alphaTitle);
+    m_sliderAlpha = new CTransparencySlider(pWnd);
+    m_sliderAlpha->setObjectName(QStringLiteral("1162"));
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->addWidget(new QLabel(QStringLiteral("Min"), pWnd));
+    sliderRow->addWidget(m_sliderAlpha, 1);
+    sliderRow->addWidget(new QLabel(QStringLiteral("Max"), pWnd));
+    layout->addLayout(sliderRow);
+
+    m_chkShadow = new QCheckBox(QStringLiteral("Show Shadow"), pWnd);
+    m_chkShadow->setObjectName(QStringLiteral("1026"));
+    m_btnShadow = new QPushButton(QStringLiteral("..."), pWnd);
+    m_btnShadow->setObjectName(QStringLiteral("1172"));
+    m_btnShadow->setToolTip(QStringLiteral("Shadow Settings"));
+    m_btnShadow->setFixedWidth(m_btnShadow->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto* shadowRow = new QHBoxLayout;
+    shadowRow->addWidget(m_chkShadow);
+    shadowRow->addWidget(m_btnShadow);
+    shadowRow->addStretch(1);
+    layout->addLayout(shadowRow);
+
+    m_chkLock = new QCheckBox(QStringLiteral("Lock shape"), pWnd);
+    m_chkLock->setObjectName(QStringLiteral("1055"));
+    layout->addWidget(m_chkLock);
+
+    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
+    m_btnApply->setObjectName(QStringLiteral("1105"));
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addStretch(1);
+    applyRow->addWidget(m_btnApply);
+    layout->addLayout(applyRow);
+    layout->addStretch(1);
+
+    connect(m_spinWidth, &CSpinButton::deltaPos, this, &CPropLine::OnDeltaPosWidth);
+    connect(m_chkLock, &QCheckBox::clicked, this, [this]() {
+        UpdateLockState();
+        NotifyView();
+    });
+    for (int i = 0; i < 4; ++i)
+        connect(m_editEnd[i], &QLineEdit::editingFinished, this, [this, i]() { OnEnKillfocusEndPoint(i); });
+    connect(m_btnApply, &QPushButton::clicked, this, &CPropLine::OnBnClickedApply);
+    for (QRadioButton* radio : m_radDirection)
+        connect(radio, &QRadioButton::clicked, this, [this]() { NotifyView(); });
+    connect(m_chkShadow, &QCheckBox::clicked, this, [this]() { NotifyView(); });
+    connect(m_cboStyle, &QComboBox::activated, this, [this]() { NotifyView(); });
+    connect(m_sliderAlpha, &CTransparencySlider::releasedCapture, this, &CPropLine::OnSliderReleased);
+    connect(m_btnColor, &CColorButton::colorChangedFinally, this, &CPropLine::OnColorChanged);
+    connect(m_btnShadow, &QPushButton::clicked, this, &CPropLine::OnBnClickedShadowSettings);
+}
+
+bool CPropLine::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    {
+        const QSignalBlocker blocker(m_cboStyle);
+        m_cboStyle->clear();
+        m_cboStyle->addItems(StyleNames());
+        m_cboStyle->setCurrentIndex(m_nDashStyle >= 0 && m_nDashStyle < m_cboStyle->count() ? m_nDashStyle : -1);
+    }
+    m_sliderAlpha->SetUp(255);
+    m_sliderAlpha->SetLabel(m_lblAlpha);
+    m_sliderAlpha->SetPositionAndLabel(255 - m_nAlpha);
+    UpdateLockState();
+    return true;
+}
+
 bool CPropLine::DoDataExchange(bool bSaveAndValidate)
 {
-    Q_UNUSED(bSaveAndValidate);
     UpdateShownValues();
+    if (!m_editWidth)
+        return true;
+
+    bool ok = true;
+    if (bSaveAndValidate) {
+        bool parsed = false;
+        const int width = m_editWidth->text().trimmed().toInt(&parsed);
+        if (parsed)
+            m_nWidth = width;
+        ok = parsed;
+        for (int i = 0; ok && i < 4; ++i) {
+            const float value = LeadingNumber(m_editEnd[i]->text(), &parsed);
+            if (parsed)
+                *ShownEnd(i) = value;
+            ok = parsed;
+        }
+        if (ok) {
+            m_bLockedBox = m_chkLock->isChecked() ? 1 : 0;
+            m_shadow.bShadow = m_chkShadow->isChecked() ? 1 : 0;
+            m_nStyleIndex = m_cboStyle->currentIndex();
+            m_btnColor->SetColor(CColorButton::RgbFromArgb(m_clrLineColor));
+            // With no direction ticked the member keeps its value.
+            for (int i = 0; i < 4; ++i)
+                if (m_radDirection[i]->isChecked())
+                    m_nDirection = i;
+        }
+    } else {
+        m_editWidth->setText(QString::number(m_nWidth));
+        for (int i = 0; i < 4; ++i)
+            m_editEnd[i]->setText(InchesText(*ShownEnd(i)));
+        m_chkLock->setChecked(m_bLockedBox != 0);
+        m_chkShadow->setChecked(m_shadow.bShadow != 0);
+        m_cboStyle->setCurrentIndex(m_nStyleIndex >= 0 && m_nStyleIndex < m_cboStyle->count() ? m_nStyleIndex : -1);
+        m_btnColor->SetColor(CColorButton::RgbFromArgb(m_clrLineColor));
+        for (int i = 0; i < 4; ++i)
+            m_radDirection[i]->setChecked(i == m_nDirection);
+        if (m_nDirection < 0 || m_nDirection > 3) {
+            // None ticked: a button group with exclusive buttons cannot
+            // untick its last one directly.
+            for (QRadioButton* radio : m_radDirection) {
+                radio->setAutoExclusive(false);
+                radio->setChecked(false);
+                radio->setAutoExclusive(true);
+            }
+        }
+        UpdateLockState();
+    }
+    if (m_nStyleIndex >= 0 && m_nStyleIndex <= 4)
+        m_nDashStyle = m_nStyleIndex;
+    m_sliderAlpha->SetPositionAndLabel(CTransparencySlider::PositionForOpacity(m_nAlpha));
+    return ok;
+}
+
+// --- handlers --------------------------------------------------------------------------------------
+
+void CPropLine::OnDeltaPosWidth(int nDelta)
+{
+    if (!IsLive())
+        return;
+    m_nWidth += nDelta;
+    if (m_nWidth > kMaxWidth)
+        m_nWidth = kMaxWidth;
+    if (m_nWidth <= 0)
+        m_nWidth = 1;
+    m_editWidth->setText(QString::number(m_nWidth));
+    SetModified(true);
+    NotifyView();
+}
+
+bool CPropLine::ValidateEndPoints()
+{
+    float ends[4];
+    for (int i = 0; i < 4; ++i)
+        ends[i] = LeadingNumber(m_editEnd[i]->text());
+    if (ends[0] == ends[2] && ends[1] == ends[3]) {
+        AfxMessageBox(QStringLiteral("Invalid dimension for line. Please correct it."), MB_OK);
+        return false;
+    }
     return true;
+}
+
+void CPropLine::OnEnKillfocusEndPoint(int nIndex)
+{
+    if (!IsLive() || nIndex < 0 || nIndex > 3)
+        return;
+    QLineEdit* edit = m_editEnd[nIndex];
+    const QString text = FilterNumberText(edit->text());
+    float value = LeadingNumber(text);
+    edit->setText(text);
+    if (value < -1.0f || value > 20.0f) {
+        edit->setText(QStringLiteral("0"));
+        value = 0.0f;
+    }
+    if (!ValidateEndPoints()) {
+        value += 0.5f;
+        edit->setText(QString::asprintf("%2.2f", double(value)));
+    }
+    *ShownEnd(nIndex) = value;
+    *StoredEnd(nIndex) = InchesToStoredPosition(value);
+    const int before[4] = {m_nLeft, m_nTop, m_nRight, m_nBottom};
+    NotifyView();
+    // Ends given the wrong way round were put in order: show them so.
+    const int after[4] = {m_nLeft, m_nTop, m_nRight, m_nBottom};
+    if (!std::equal(before, before + 4, after) && IsLive())
+        UpdateData(false);
+}
+
+void CPropLine::UpdateLockState()
+{
+    if (!HasWindow())
+        return;
+    const bool locked = m_chkLock->isChecked();
+    for (QLineEdit* edit : m_editEnd)
+        edit->setEnabled(!locked);
+}
+
+void CPropLine::OnColorChanged(qint64 clr, qintptr nCookie)
+{
+    Q_UNUSED(nCookie);
+    const quint32 rgb = clr == -1 ? m_btnColor->GetDefaultColor() : quint32(clr);
+    m_clrLineColor = CColorButton::ArgbFromRgb(rgb);
+    NotifyView();
+}
+
+void CPropLine::OnSliderReleased()
+{
+    if (!IsLive())
+        return;
+    m_nAlpha = m_sliderAlpha->GetOpacity();
+    NotifyView();
+}
+
+void CPropLine::OnBnClickedApply()
+{
+    if (!IsLive())
+        return;
+    m_nAlpha = m_sliderAlpha->GetOpacity();
+    NotifyView();
+}
+
+void CPropLine::OnBnClickedShadowSettings()
+{
+    RunShadowSettings(*this, m_shadow, [this]() { NotifyView(); });
 }

@@ -1,0 +1,333 @@
+#include "TestSupport.h"
+#include "app/CLumettoApp.h"
+#include "app/CLumettoView.h"
+#include "app/CMainFrame.h"
+#include "document/CLumettoDoc.h"
+#include "document/PropertiesPaneLink.h"
+#include "elements/BasicShapes.h"
+#include "properties/CModelessPropSheet.h"
+#include "properties/CPropFrame.h"
+#include "properties/CShadowDlg.h"
+#include "properties/CTransparencySlider.h"
+#include "properties/PropertyNumbers.h"
+#include "widgets/CColorButton.h"
+#include "widgets/CSpinButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The pane of a running program with one line selected and shown.
+struct LinePageTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.InitInstance({}));
+        frame = app.GetMainWnd();
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        doc = view->GetDocument();
+        ASSERT_NE(doc, nullptr);
+        sheet = frame->m_pPropFrame->m_pSheet;
+        ASSERT_NE(sheet, nullptr);
+        line = new CLine(QPoint(100, 100), QPoint(300, 250));
+        line->m_nKind = kindLine;
+        line->m_nPage = doc->m_nCurrentPage;
+        doc->m_elements.append(line);
+        doc->m_selection.prepend(line);
+        doc->m_tracker.Add(line);
+    }
+    void TearDown() override { ProcessEvents(); }
+
+    // Shows the line in the pane, as selecting it does.
+    CPropLine& Show()
+    {
+        PropertiesPaneLink::ShowElement(*doc, *line);
+        page().GetPageWindow()->show();
+        doc->SetModifiedFlag(false);
+        return page();
+    }
+    CPropLine& page() { return sheet->m_pageLine; }
+
+    // Types into an end-point edit and leaves it.
+    void TypeEnd(int index, const QString& text)
+    {
+        QLineEdit* edit = page().m_editEnd[index];
+        edit->selectAll();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    ScopedSettingsFolder settings;
+    MessageBoxRecorder boxes;
+    CLumettoApp app;
+    CMainFrame* frame = nullptr;
+    CLumettoView* view = nullptr;
+    CLumettoDoc* doc = nullptr;
+    CModelessPropSheet* sheet = nullptr;
+    CElement* line = nullptr;
+};
+
+} // namespace
+
+TEST_F(LinePageTest, TheControlsShowTheLinesValues)
+{
+    struct Case {
+        int dash, dir, width, locked, opacity;
+        QRgb colour;
+        int slider;
+    };
+    // The slider shows 255 - opacity, and 250 for an opacity of 0..5.
+    const Case cases[] = {
+        {2, 2, 3, 0, 255, 0xFF2060C0, 0},
+        {4, 0, 30, 1, 200, 0xFF000000, 55},
+        {0, 3, 1, 0, 3, 0xFFFFFFFF, 250},
+        {1, 1, 7, 1, 0, 0x80112233, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dash);
+        line->m_nDashStyle = c.dash;
+        line->m_nLineDir = c.dir;
+        line->m_nLineWidth = c.width;
+        line->m_bLocked = c.locked;
+        line->m_nOpacity = quint8(c.opacity);
+        line->m_clrLine = c.colour;
+        line->m_rect = ElementRect(175, 100, 300, 1050);
+        CPropLine& p = Show();
+        EXPECT_EQ(p.m_cboStyle->currentText(), CPropLine::StyleNames().at(c.dash));
+        EXPECT_EQ(p.m_cboStyle->count(), 5);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(p.m_radDirection[i]->isChecked(), i == c.dir) << i;
+        EXPECT_EQ(p.m_editWidth->text(), QString::number(c.width));
+        EXPECT_TRUE(p.m_editWidth->isReadOnly());
+        EXPECT_EQ(p.m_editEnd[0]->text(), QStringLiteral("1.3"));
+        EXPECT_EQ(p.m_editEnd[1]->text(), QStringLiteral("0.5"));
+        EXPECT_EQ(p.m_editEnd[2]->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(p.m_editEnd[3]->text(), QStringLiteral("10"));
+        for (QLineEdit* edit : p.m_editEnd)
+            EXPECT_EQ(edit->isEnabled(), c.locked == 0);
+        EXPECT_EQ(p.m_chkLock->isChecked(), c.locked != 0);
+        EXPECT_EQ(p.m_btnColor->GetColor(), CColorButton::RgbFromArgb(c.colour));
+        EXPECT_EQ(p.m_sliderAlpha->maximum(), 255);
+        EXPECT_EQ(p.m_sliderAlpha->value(), c.slider);
+        EXPECT_EQ(p.m_lblAlpha->text(), QStringLiteral("(%1)").arg(c.slider));
+    }
+    EXPECT_EQ(page().m_radDirection[3]->text(), QStringLiteral("Diagonal Dn [\\]"));
+}
+
+TEST_F(LinePageTest, EachChangeIsOneUndoStepAndMarksThePublication)
+{
+    line->m_nDashStyle = 2;
+    line->m_nLineWidth = 4;
+    CPropLine& p = Show();
+    const int snapshots = doc->m_undo.Count();
+
+    // Show Shadow reaches the line; the dotted style stays.
+    p.m_chkShadow->click();
+    EXPECT_EQ(line->m_bShadow, 1);
+    EXPECT_EQ(line->m_nDashStyle, 2);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->m_undo.Count(), std::min(snapshots + 1, int(CLumettoDoc::kUndoDepth)));
+
+    // A style and a direction are taken at once.
+    p.m_cboStyle->setCurrentIndex(3);
+    emit p.m_cboStyle->activated(3);
+    EXPECT_EQ(line->m_nDashStyle, 3);
+    p.m_radDirection[1]->click();
+    EXPECT_EQ(line->m_nLineDir, 1);
+
+    // Locking keeps the ends from being typed and locks the line.
+    p.m_chkLock->click();
+    EXPECT_EQ(line->m_bLocked, 1);
+    for (QLineEdit* edit : p.m_editEnd)
+        EXPECT_FALSE(edit->isEnabled());
+
+    // Undo brings back the earlier line, and the page shows it again.
+    doc->Undo();
+    ASSERT_FALSE(doc->m_elements.isEmpty());
+    CElement* restored = doc->m_elements.last();
+    EXPECT_EQ(restored->m_nLineDir, 1);
+    EXPECT_EQ(restored->m_bLocked, 0);
+    PropertiesPaneLink::ShowElement(*doc, *restored);
+    EXPECT_FALSE(page().m_chkLock->isChecked());
+    EXPECT_TRUE(page().m_radDirection[1]->isChecked());
+    EXPECT_EQ(page().m_cboStyle->currentIndex(), 3);
+}
+
+TEST_F(LinePageTest, TheWidthSpinStopsAtOneAndThirty)
+{
+    struct Case {
+        int start;
+        int delta;
+        int clicks;
+        int result;
+    };
+    const Case cases[] = {{28, 1, 4, 30}, {3, -1, 5, 1}, {0, 1, 1, 1}, {0, -1, 1, 1}, {45, -1, 1, 30}, {5, 1, 2, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        line->m_nLineWidth = c.start;
+        CPropLine& p = Show();
+        for (int i = 0; i < c.clicks; ++i)
+            QTest::mouseClick(c.delta > 0 ? p.m_spinWidth->GetUpButton() : p.m_spinWidth->GetDownButton(),
+                              Qt::LeftButton);
+        EXPECT_EQ(p.m_editWidth->text(), QString::number(c.result));
+        EXPECT_EQ(line->m_nLineWidth, c.result);
+        EXPECT_TRUE(doc->IsModified());
+    }
+}
+
+TEST_F(LinePageTest, TypedEndPointsAreFilteredRangedAndChecked)
+{
+    struct Case {
+        ElementRect start;
+        int index;
+        const char* typed;
+        const char* shown;   // the four edits afterwards, joined by "|"
+        bool message;
+        ElementRect result;
+    };
+    const Case cases[] = {
+        // Out of -1..20: "0".
+        {{100, 100, 300, 250}, 0, "25", "0|0.5|2.5|2", false, {50, 100, 300, 250}},
+        {{100, 100, 300, 250}, 1, "-2", "0.5|0|2.5|2", false, {100, 50, 300, 250}},
+        // Letters go; an inch value rounds to the nearest hundredth.
+        {{100, 100, 300, 250}, 3, "1x.7in", "0.5|0.5|2.5|1.7", false, {100, 100, 300, 220}},
+        {{100, 100, 300, 250}, 0, "abc", "0|0.5|2.5|2", false, {50, 100, 300, 250}},
+        {{100, 100, 300, 250}, 2, "1-2", "0.5|0.5|1-2|2", false, {100, 100, 150, 250}},
+        {{100, 100, 300, 250}, 2, "2.25", "0.5|0.5|2.25|2", false, {100, 100, 275, 250}},
+        // Both ends on one point: the message, and the edited end moves by
+        // half an inch.
+        {{200, 250, 350, 250}, 2, "1.5", "1.5|2|2.00|2", true, {200, 250, 250, 250}},
+        // Ends given the wrong way round are put in order, and shown so.
+        {{100, 100, 300, 250}, 0, "4", "2.5|0.5|4|2", false, {300, 100, 450, 250}},
+        {{100, 100, 300, 250}, 2, "-1", "-1|0.5|0.5|2", false, {-50, 100, 100, 250}},
+        {{200, 250, 200, 250}, 0, "1.5", "1.5|2|2|2", true, {200, 250, 250, 250}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        line->m_rect = c.start;
+        Show();
+        boxes.Clear();
+        TypeEnd(c.index, QString::fromLatin1(c.typed));
+        QStringList shown;
+        for (QLineEdit* edit : page().m_editEnd)
+            shown << edit->text();
+        EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromLatin1(c.shown));
+        EXPECT_EQ(line->GetRect(), c.result);
+        EXPECT_LE(line->GetRect().left, line->GetRect().right);
+        EXPECT_LE(line->GetRect().top, line->GetRect().bottom);
+        if (c.message) {
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Invalid dimension for line. Please correct it.")});
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+        }
+    }
+}
+
+TEST_F(LinePageTest, TransparencyIsTakenOnReleaseOrApply)
+{
+    line->m_nOpacity = 3;
+    CPropLine& p = Show();
+    ASSERT_EQ(p.m_sliderAlpha->value(), 250);
+
+    // Keys move the slider by one step each and leave the line alone.
+    struct Step {
+        Qt::Key key;
+        int position;
+    };
+    const Step steps[] = {{Qt::Key_Right, 255}, {Qt::Key_Left, 250}, {Qt::Key_PageDown, 240},
+                          {Qt::Key_Home, 0},    {Qt::Key_End, 255},  {Qt::Key_Left, 250}};
+    for (const Step& step : steps) {
+        QTest::keyClick(p.m_sliderAlpha, step.key);
+        EXPECT_EQ(p.m_sliderAlpha->value(), step.position) << step.key;
+        EXPECT_EQ(p.m_lblAlpha->text(), QStringLiteral("(%1)").arg(step.position));
+    }
+    EXPECT_EQ(line->m_nOpacity, 3);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Releasing without a move sets the opacity the slider shows: 5.
+    QTest::mouseRelease(p.m_sliderAlpha, Qt::LeftButton);
+    EXPECT_EQ(line->m_nOpacity, 5);
+
+    QTest::keyClick(p.m_sliderAlpha, Qt::Key_Home);
+    QTest::mouseClick(p.m_btnApply, Qt::LeftButton);
+    EXPECT_EQ(line->m_nOpacity, 255);
+    EXPECT_EQ(p.m_sliderAlpha->value(), 0);
+}
+
+TEST_F(LinePageTest, ColourChoicesReachTheLineOpaque)
+{
+    CPropLine& p = Show();
+    p.m_btnColor->ChooseColor(0x00336699);
+    EXPECT_EQ(line->m_clrLine, 0xFF996633u);
+    EXPECT_EQ(p.m_btnColor->GetColor(), 0x00336699u);
+    // The line's button has no default colour of its own: white.
+    p.m_btnColor->ChooseDefaultColor();
+    EXPECT_EQ(line->m_clrLine, 0xFFFFFFFFu);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(LinePageTest, TheShadowButtonRunsTheDialogOnThePagesRecord)
+{
+    line->m_clrShadow = 0x00010203;
+    line->m_nShadowDX = 4;
+    CPropLine& p = Show();
+    int runs = 0;
+    const DialogResponder previous = SetDialogResponder([&](QDialog& dialog) {
+        auto* dlg = qobject_cast<CShadowDlg*>(&dialog);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        ++runs;
+        EXPECT_EQ(dlg->m_settings.clrShadow, 0x00010203u);
+        QTest::mouseClick(dlg->m_spinDepthX->GetUpButton(), Qt::LeftButton);
+        dlg->OnColorChanged(0x00FF0000, 0);
+        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+        return dlg->result();
+    });
+    QTest::mouseClick(p.m_btnShadow, Qt::LeftButton);
+    SetDialogResponder(previous);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(line->m_clrShadow, 0x00FF0000u);
+    EXPECT_EQ(line->m_nShadowDX, 5);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(LinePageTest, APageGoingAwayWritesNothingIntoTheNextElement)
+{
+    CPropLine& p = Show();
+    auto* box = new CRectangle(QPoint(100, 100), QPoint(300, 250));
+    box->m_nPage = doc->m_nCurrentPage;
+    doc->m_elements.append(box);
+    QLineEdit* left = p.m_editEnd[0];
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    left->setFocus();
+    ASSERT_TRUE(left->hasFocus());
+    left->setText(QStringLiteral("7"));
+    left->setModified(true);
+    // The selection moves to the box and the pane is rebuilt for it.
+    doc->m_selection = {box};
+    PropertiesPaneLink::ShowElement(*doc, *box);
+    ProcessEvents();
+    EXPECT_EQ(box->GetRect(), ElementRect(100, 100, 300, 250));
+    EXPECT_EQ(line->GetRect(), ElementRect(100, 100, 300, 250));
+}
