@@ -1,30 +1,42 @@
-// Image effects on a 2000 x 1500 picture, as the Image page applies them:
+// Image effects on a 4000 x 3000 picture, as the Image page applies them:
 // the effects with settings as dialog previews (each restarts from the edit
 // backup, which is part of the cost), the one-step effects on the picture as
 // it stands. Plus the shadow blur of the edge compositor, whole and with its
-// flat middle excluded.
+// flat middle excluded, and a plain copy of the same bytes to measure them
+// against (BM_CopySameBytes).
 
 #include "elements/CQdImage.h"
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
 #include "elements/ImageFilters.h"
+#include "platform/ParallelWork.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-// A photograph-like picture: smooth colour ramps.
-QImage MakePicture()
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// A photograph-like picture: smooth colour ramps with a little grain.
+QImage MakePicture(int width = kWidth, int height = kHeight)
 {
-    QImage image(2000, 1500, QImage::Format_ARGB32);
+    QImage image(width, height, QImage::Format_ARGB32);
+    quint32 grain = 12345;
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+        for (int x = 0; x < image.width(); ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int noise = int((grain >> 16) & 7);
+            line[x] = qRgb(((x >> 4) + noise) & 0xFF, ((y >> 4) + noise) & 0xFF, ((x ^ y) >> 5) & 0xFF);
+        }
     }
     return image;
 }
@@ -52,6 +64,8 @@ const Effect kEffects[] = {
     {kEffectFlipVertical, 0, "flip vertical"},
     {kEffectBevel, 12, "bevel"},
     {kEffectRotateRight, 0, "rotate right"},
+    {kEffectTornEdges, 15, "torn edges, four sides"},
+    {kEffectSawEdges, 15, "saw edges, four sides"},
 };
 
 void BM_ImageEffect(benchmark::State& state)
@@ -64,24 +78,70 @@ void BM_ImageEffect(benchmark::State& state)
     params.nValue2 = -effect.value;
     params.nValue3 = effect.value / 2;
     params.bLeft = params.bTop = params.bRight = params.bBottom = 1;
+    // The edge cuts with their shadow, the slow case.
+    params.bEdgeShadow = int(state.range(1));
     if (ImageEffectStartsFromBackup(effect.code))
         picture->EditBackup(1);
     for (auto _ : state) {
         ApplyImageEffect(*picture, effect.code, &params, nullptr);
         benchmark::DoNotOptimize(picture->m_pImage.constBits());
     }
-    state.SetItemsProcessed(state.iterations() * 2000 * 1500);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_ImageEffect)->DenseRange(0, int(std::size(kEffects)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void EffectArguments(benchmark::internal::Benchmark* bench)
+{
+    for (int i = 0; i < int(std::size(kEffects)); ++i) {
+        const bool edgeCut = kEffects[i].code >= kEffectTornEdges && kEffects[i].code <= kEffectWaveEdges;
+        bench->Args({i, edgeCut ? 1 : 0});
+    }
+}
+BENCHMARK(BM_ImageEffect)->Apply(EffectArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What every effect is measured against: one copy of the picture's bytes.
+void BM_CopySameBytes(benchmark::State& state)
+{
+    const QImage picture = MakePicture();
+    std::vector<uchar> target(size_t(picture.sizeInBytes()));
+    for (auto _ : state) {
+        std::memcpy(target.data(), picture.constBits(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
+}
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The blur and the sharpen on one worker and on all (range 1: 1 or 0).
+void BM_ConvolutionWorkers(benchmark::State& state)
+{
+    static const int blur[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    static const int sharpen[9] = {-1, -1, -1, -1, 15, -1, -1, -1, -1};
+    const bool isBlur = state.range(0) == 0;
+    const int workers = int(state.range(1));
+    std::unique_ptr<ScopedParallelWorkers> forced;
+    if (workers > 0)
+        forced = std::make_unique<ScopedParallelWorkers>(workers);
+    state.SetLabel(std::string(isBlur ? "blur" : "sharpen") + (workers == 1 ? ", one worker" : ", all workers"));
+    QImage picture = MakePicture();
+    CImageFilter filter(picture.width(), picture.height());
+    for (auto _ : state) {
+        if (isBlur)
+            filter.Convolve(picture, blur, 5, 25, 0, -1, -1);
+        else
+            filter.Convolve(picture, sharpen, 3, 7, 0, -1, -1);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_ConvolutionWorkers)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shadow blur of a cut edge: a 5 x 5 box over the shadow bitmap of a
-// 2000 x 1500 picture, whole (margin -1) or only its border (the margin the
+// 4000 x 3000 picture, whole (margin -1) or only its border (the margin the
 // compositor passes for a depth of 15 and an offset of 5).
 void BM_ShadowBoxBlur(benchmark::State& state)
 {
     const int margin = int(state.range(0));
     state.SetLabel(margin < 0 ? "whole bitmap" : "border only");
-    QImage shadow = MakePicture().copy(0, 0, 2006, 1506);
+    QImage shadow = MakePicture(kWidth + 6, kHeight + 6);
     CImageFilter filter(shadow.width(), shadow.height());
     for (auto _ : state) {
         filter.BoxBlur(shadow, 2, margin, margin);

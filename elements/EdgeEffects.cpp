@@ -3,11 +3,14 @@
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
 #include "elements/ImageFilters.h"
+#include "platform/ParallelWork.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -43,25 +46,16 @@ int WaveDepth(int s, int i)
     return static_cast<int>(s + s * std::sin(q * kPi / 180));
 }
 
-// Copies src into dst with its top-left at (x, y), clipped to dst. With a
-// keep mask (src-sized, non-zero = cut away) only the kept pixels come.
-void Blit(QImage& dst, const QImage& src, int x0, int y0, const std::vector<quint8>* pCutAway)
+// The rows of a picture in bands over the workers; below this many pixels
+// a band is not worth a thread.
+void ForEachRowBand(int width, int height, const std::function<void(int begin, int end)>& rows)
 {
-    for (int y = 0; y < src.height(); ++y) {
-        const int ty = y + y0;
-        if (ty < 0 || ty >= dst.height())
-            continue;
-        const QRgb* pSrc = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        QRgb* pDst = reinterpret_cast<QRgb*>(dst.scanLine(ty));
-        for (int x = 0; x < src.width(); ++x) {
-            const int tx = x + x0;
-            if (tx < 0 || tx >= dst.width())
-                continue;
-            if (pCutAway && (*pCutAway)[std::size_t(y) * std::size_t(src.width()) + std::size_t(x)])
-                continue;
-            pDst[tx] = pSrc[x];
-        }
-    }
+    ForEachBand(height, BandCount(height, std::max(1, (1 << 15) / std::max(width, 1))), rows);
+}
+
+QRgb* RowOf(uchar* bits, qsizetype bytesPerLine, int y)
+{
+    return reinterpret_cast<QRgb*>(bits + bytesPerLine * y);
 }
 
 [[maybe_unused]] const bool g_bEdgeCompositorInstalled = [] {
@@ -397,6 +391,7 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
         if (polygons.empty() && !bShadow)
             return;
         const std::vector<quint8> cutAway = CutAwayMask(polygons, W, H);
+        const auto isCut = [&](int x, int y) { return cutAway[std::size_t(y) * std::size_t(W) + std::size_t(x)] != 0; };
         const QRgb back = PixelOf(clrBack);
 
         QImage picture = bitmap.convertToFormat(QImage::Format_ARGB32);
@@ -404,41 +399,81 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
             return;
 
         if (!bShadow) {
-            for (int y = 0; y < H; ++y) {
-                QRgb* pRow = reinterpret_cast<QRgb*>(picture.scanLine(y));
-                for (int x = 0; x < W; ++x)
-                    if (cutAway[std::size_t(y) * std::size_t(W) + std::size_t(x)])
-                        pRow[x] = back;
-            }
+            // Pixels of its own before the bands write to them.
+            uchar* bits = picture.bits();
+            if (!bits)
+                return;
+            const qsizetype stride = picture.bytesPerLine();
+            ForEachRowBand(W, H, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    QRgb* pRow = RowOf(bits, stride, y);
+                    for (int x = 0; x < W; ++x)
+                        if (isCut(x, y))
+                            pRow[x] = back;
+                }
+            });
             bitmap = std::move(picture);
             return;
         }
 
-        // The silhouette of the cut picture in the shadow colour.
-        QImage layer(W, H, QImage::Format_ARGB32);
+        // The silhouette of the cut picture in the shadow colour, at (3, 3)
+        // on the background.
         QImage shadow(W + 6, H + 6, QImage::Format_ARGB32);
         const int nAbsX = std::abs(nShadowX);
         const int nAbsY = std::abs(nShadowY);
         QImage result(W + nAbsX + 6, H + nAbsY + 6, QImage::Format_ARGB32);
-        if (layer.isNull() || shadow.isNull() || result.isNull())
+        if (shadow.isNull() || result.isNull())
             return;
         const QRgb shade = PixelOf(clrShadow);
-        for (int y = 0; y < H; ++y) {
-            QRgb* pRow = reinterpret_cast<QRgb*>(layer.scanLine(y));
-            for (int x = 0; x < W; ++x)
-                pRow[x] = cutAway[std::size_t(y) * std::size_t(W) + std::size_t(x)] ? back : shade;
+        {
+            uchar* bits = shadow.bits();
+            const qsizetype stride = shadow.bytesPerLine();
+            ForEachRowBand(W + 6, H + 6, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    QRgb* pRow = RowOf(bits, stride, y);
+                    std::fill_n(pRow, W + 6, back);
+                    if (y < 3 || y >= H + 3)
+                        continue;
+                    for (int x = 0; x < W; ++x)
+                        if (!isCut(x, y - 3))
+                            pRow[x + 3] = shade;
+                }
+            });
         }
-        shadow.fill(back);
-        Blit(shadow, layer, 3, 3, nullptr);
         if (nBlurLevel > 0) {
             CImageFilter filter(W + 6, H + 6);
             filter.BoxBlur(shadow, nBlurLevel, nAbsX + s + 15, nAbsY + s + 15);
         }
 
         // Background, the shadow, then the picture inside the cut outline.
-        result.fill(back);
-        Blit(result, shadow, nShadowX < 0 ? 0 : nShadowX - 3, nShadowY < 0 ? 0 : nShadowY - 3, nullptr);
-        Blit(result, picture, nShadowX < 0 ? -nShadowX : 0, nShadowY < 0 ? -nShadowY : 0, &cutAway);
+        const int shadowX = nShadowX < 0 ? 0 : nShadowX - 3;
+        const int shadowY = nShadowY < 0 ? 0 : nShadowY - 3;
+        const int pictureX = nShadowX < 0 ? -nShadowX : 0;
+        const int pictureY = nShadowY < 0 ? -nShadowY : 0;
+        {
+            uchar* bits = result.bits();
+            const qsizetype stride = result.bytesPerLine();
+            const int RW = result.width();
+            ForEachRowBand(RW, result.height(), [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    QRgb* pRow = RowOf(bits, stride, y);
+                    const int sy = y - shadowY;
+                    const int py = y - pictureY;
+                    const QRgb* pShadow = sy >= 0 && sy < H + 6 ? reinterpret_cast<const QRgb*>(shadow.constScanLine(sy)) : nullptr;
+                    const QRgb* pPicture = py >= 0 && py < H ? reinterpret_cast<const QRgb*>(picture.constScanLine(py)) : nullptr;
+                    for (int x = 0; x < RW; ++x) {
+                        const int px = x - pictureX;
+                        const int sx = x - shadowX;
+                        if (pPicture && px >= 0 && px < W && !isCut(px, py))
+                            pRow[x] = pPicture[px];
+                        else if (pShadow && sx >= 0 && sx < W + 6)
+                            pRow[x] = pShadow[sx];
+                        else
+                            pRow[x] = back;
+                    }
+                }
+            });
+        }
         bitmap = std::move(result);
     } catch (...) {
         // The effect ends; the bitmap keeps what it had.

@@ -1,9 +1,15 @@
 #include "elements/ImageFilters.h"
 
+#include "elements/ExactDivider.h"
 #include "elements/ImageEffectParams.h"
+#include "platform/ParallelWork.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,14 +68,33 @@ inline QRgb WithRgb(QRgb c, int r, int g, int b)
     return (c & 0xFF000000u) | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
 }
 
+// Below this many pixels a band is not worth a thread of its own.
+constexpr int kPixelsPerBand = 1 << 15;
+
+int RowBands(const PixelRows& px)
+{
+    return BandCount(px.height, std::max(1, kPixelsPerBand / std::max(px.width, 1)));
+}
+
+// Runs rows(begin, end) over bands of whole rows, in parallel. For filters
+// where a row's result depends on nothing but its own input pixels.
+template <class Rows>
+void ForEachRowBand(const PixelRows& px, Rows rows)
+{
+    if (px)
+        ForEachBand(px.height, RowBands(px), rows);
+}
+
 template <class Op>
 void ForEachPixel(const PixelRows& px, Op op)
 {
-    for (int y = 0; y < px.height; ++y) {
-        QRgb* line = px.Row(y);
-        for (int x = 0; x < px.width; ++x)
-            line[x] = op(line[x]);
-    }
+    ForEachRowBand(px, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            QRgb* line = px.Row(y);
+            for (int x = 0; x < px.width; ++x)
+                line[x] = op(line[x]);
+        }
+    });
 }
 
 // The grey value of a pixel: (0.11 B + 0.59 G) + 0.3 R in double precision
@@ -104,6 +129,415 @@ inline QRgb ShiftPixel(QRgb c, int delta)
     return WithRgb(c, Clamp255(qRed(c) + delta), Clamp255(qGreen(c) + delta), Clamp255(qBlue(c) + delta));
 }
 
+// --- convolution in place ---------------------------------------------------------------------------
+//
+// The convolution works in place: the pixels above and to the left of the
+// current one enter its sums already filtered. A row therefore depends on
+// the filtered rows above it, and rows cannot be cut into independent
+// bands. They run as a wavefront instead: each thread takes the next row
+// and works along it in chunks, never getting closer than `lag` columns to
+// the thread on the row above. That keeps every read exactly what the
+// plain top-to-bottom, left-to-right walk reads:
+// - a pixel reads the row above (and those higher up) up to `right`
+//   columns ahead, which the row above has filtered by then;
+// - the row above reads this row from `left` columns behind its own
+//   position onward, which this row, being at least left + 1 columns
+//   behind, has not written yet.
+// Rows further up or down are further ahead or behind still.
+
+// The columns a row worker is given at a time.
+constexpr int kConvolutionChunk = 128;
+
+class Wavefront {
+public:
+    Wavefront(int width, int height, int lag)
+        : m_nWidth(width), m_nHeight(height), m_nLag(lag), m_done(size_t(height))
+    {
+    }
+
+    // Runs rowWorker().Begin(y) and .Columns(x0, x1) over the rows on the
+    // workers; each worker makes its own row worker (its scratch sums).
+    template <class MakeWorker>
+    void Run(int nWorkers, MakeWorker makeWorker)
+    {
+        RunOnWorkers(nWorkers, [&] {
+            try {
+                auto worker = makeWorker();
+                for (int y = m_nextRow.fetch_add(1); y < m_nHeight; y = m_nextRow.fetch_add(1)) {
+                    worker.Begin(y);
+                    for (int x0 = 0; x0 < m_nWidth; x0 += kChunk) {
+                        const int x1 = std::min(x0 + kChunk, m_nWidth);
+                        if (y > 0 && !WaitFor(y - 1, std::min(m_nWidth, x1 - 1 + m_nLag)))
+                            return;
+                        worker.Columns(x0, x1);
+                        m_done[size_t(y)].columns.store(x1, std::memory_order_release);
+                        m_done[size_t(y)].columns.notify_all();
+                    }
+                }
+            } catch (...) {
+                // Rows waiting on this one must not wait for ever.
+                m_bFailed.store(true, std::memory_order_release);
+                for (RowDone& row : m_done) {
+                    row.columns.store(INT_MAX, std::memory_order_release);
+                    row.columns.notify_all();
+                }
+                throw;
+            }
+        });
+    }
+
+private:
+    static constexpr int kChunk = kConvolutionChunk;
+
+    // Waits until row y has filtered its first `columns` columns; false
+    // when another worker failed. A short spin first, then the thread
+    // sleeps until the row moves on, so a busy machine's cores go to the
+    // thread that is behind.
+    bool WaitFor(int y, int columns)
+    {
+        const std::atomic<int>& done = m_done[size_t(y)].columns;
+        for (int spins = 0; spins < 64; ++spins)
+            if (done.load(std::memory_order_acquire) >= columns)
+                return true;
+        for (int seen = done.load(std::memory_order_acquire); seen < columns;
+             seen = done.load(std::memory_order_acquire)) {
+            if (m_bFailed.load(std::memory_order_acquire))
+                return false;
+            done.wait(seen, std::memory_order_acquire);
+        }
+        return !m_bFailed.load(std::memory_order_acquire);
+    }
+
+    // One counter per row, each on a cache line of its own.
+    struct alignas(64) RowDone {
+        std::atomic<int> columns{0};
+    };
+
+    int m_nWidth;
+    int m_nHeight;
+    int m_nLag;
+    std::vector<RowDone> m_done;
+    std::atomic<int> m_nextRow{0};
+    std::atomic<bool> m_bFailed{false};
+};
+
+// What every row of a convolution shares.
+struct ConvolutionFrame {
+    PixelRows px;
+    const int* kernel = nullptr;
+    int n = 0;
+    int half = 0;
+    int bias = 0;
+    int divisor = 0;
+    qint64 ex = 0;   // excluded margins, -1 already made the full size
+    qint64 ey = 0;
+    std::vector<int> columns;   // the column of x + dx is columns[x + dx + half]
+
+    int RowOf(int y, int i) const { return int(std::clamp<qint64>(qint64(y) - half + i, 0, px.height - 1)); }
+    bool InnerRow(int y) const { return ey <= y && y <= px.height - ey; }
+    // The columns skipped on an inner row: [first, last], empty when
+    // first > last.
+    qint64 SkipFirst() const { return std::max<qint64>(ex, 0); }
+    qint64 SkipLast() const { return std::min<qint64>(px.width - ex, px.width - 1); }
+
+    int Store(int quotient) const { return Clamp255(qint64(bias) + quotient); }
+};
+
+// Any kernel whose sums may not fit the exact divider: full sums in 64
+// bits and a true division per channel. No effect of the program comes
+// here; it serves kernels with very large weights.
+class WideSumRows {
+public:
+    explicit WideSumRows(const ConvolutionFrame& f) : m_f(f), m_rows(size_t(f.n)) {}
+
+    void Begin(int y)
+    {
+        for (int i = 0; i < m_f.n; ++i)
+            m_rows[size_t(i)] = m_f.px.Row(m_f.RowOf(y, i));
+        m_line = m_f.px.Row(y);
+        m_bInner = m_f.InnerRow(y);
+    }
+
+    void Columns(int x0, int x1)
+    {
+        const int n = m_f.n;
+        for (int x = x0; x < x1; ++x) {
+            if (m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast())
+                continue;
+            qint64 sumR = 0;
+            qint64 sumG = 0;
+            qint64 sumB = 0;
+            const int* k = m_f.kernel;
+            const int* col = m_f.columns.data() + x;
+            for (int i = 0; i < n; ++i) {
+                const QRgb* row = m_rows[size_t(i)];
+                for (int j = 0; j < n; ++j, ++k) {
+                    const QRgb c = row[col[j]];
+                    const qint64 weight = *k;
+                    sumR += weight * qRed(c);
+                    sumG += weight * qGreen(c);
+                    sumB += weight * qBlue(c);
+                }
+            }
+            if (m_f.divisor != 0) {
+                sumR /= m_f.divisor;
+                sumG /= m_f.divisor;
+                sumB /= m_f.divisor;
+            }
+            m_line[x] = WithRgb(m_line[x], Clamp255(m_f.bias + sumR), Clamp255(m_f.bias + sumG),
+                                Clamp255(m_f.bias + sumB));
+        }
+    }
+
+private:
+    const ConvolutionFrame& m_f;
+    std::vector<const QRgb*> m_rows;
+    QRgb* m_line = nullptr;
+    bool m_bInner = false;
+};
+
+// The quotient of a sum, exactly as integer division gives it: through the
+// exact divider, or the sum itself for a divisor of 0.
+class SumDivider {
+public:
+    explicit SumDivider(int divisor) : m_bDivide(divisor != 0), m_divider(divisor != 0 ? divisor : 1) {}
+    int operator()(int sum) const { return m_bDivide ? m_divider(sum) : sum; }
+
+private:
+    bool m_bDivide;
+    ExactDivider m_divider;
+};
+
+// Any kernel whose sums stay within the exact divider's range: full sums
+// in 32 bits.
+class NarrowSumRows {
+public:
+    explicit NarrowSumRows(const ConvolutionFrame& f) : m_f(f), m_divide(f.divisor), m_rows(size_t(f.n)) {}
+
+    void Begin(int y)
+    {
+        for (int i = 0; i < m_f.n; ++i)
+            m_rows[size_t(i)] = m_f.px.Row(m_f.RowOf(y, i));
+        m_line = m_f.px.Row(y);
+        m_bInner = m_f.InnerRow(y);
+    }
+
+    void Columns(int x0, int x1)
+    {
+        const int n = m_f.n;
+        for (int x = x0; x < x1; ++x) {
+            if (m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast())
+                continue;
+            int sumR = 0;
+            int sumG = 0;
+            int sumB = 0;
+            const int* k = m_f.kernel;
+            const int* col = m_f.columns.data() + x;
+            for (int i = 0; i < n; ++i) {
+                const QRgb* row = m_rows[size_t(i)];
+                for (int j = 0; j < n; ++j, ++k) {
+                    const QRgb c = row[col[j]];
+                    sumR += *k * qRed(c);
+                    sumG += *k * qGreen(c);
+                    sumB += *k * qBlue(c);
+                }
+            }
+            m_line[x] = WithRgb(m_line[x], m_f.Store(m_divide(sumR)), m_f.Store(m_divide(sumG)),
+                                m_f.Store(m_divide(sumB)));
+        }
+    }
+
+private:
+    const ConvolutionFrame& m_f;
+    SumDivider m_divide;
+    std::vector<const QRgb*> m_rows;
+    QRgb* m_line = nullptr;
+    bool m_bInner = false;
+};
+
+// Kernels whose values are all alike but the centre (the box blurs and the
+// sharpens): each sum is the box sum of the window times the common value,
+// plus the centre pixel times the difference. The box sums come from
+// running column sums: each column's sum over the window's rows as they
+// stood when the row began (worked out when the walk first needs it), plus
+// the changes of the pixels of this row written since, so the result is
+// exactly that of the full sums in place. The unchanged part of a chunk's
+// sums is worked out ahead; only the changes of the last few pixels stay in
+// the walk's chain from one pixel to the next.
+class ColumnSumRows {
+public:
+    ColumnSumRows(const ConvolutionFrame& f, int common, int centreExtra)
+        : m_f(f), m_nCommon(common), m_nCentreExtra(centreExtra), m_divide(f.divisor), m_rows(size_t(f.n)),
+          m_sums(size_t(f.px.width)), m_changes(size_t(f.px.width))
+    {
+    }
+
+    void Begin(int y)
+    {
+        m_nWeightOfRow = 0;
+        for (int i = 0; i < m_f.n; ++i) {
+            const int row = m_f.RowOf(y, i);
+            m_rows[size_t(i)] = m_f.px.Row(row);
+            m_nWeightOfRow += row == y ? 1 : 0;
+        }
+        m_line = m_f.px.Row(y);
+        m_bInner = m_f.InnerRow(y);
+        m_nNextSum = 0;
+    }
+
+    void Columns(int x0, int x1)
+    {
+        const int n = m_f.n;
+        const int left = m_f.half;
+        const int right = n - m_f.half - 1;
+        const int w = m_f.px.width;
+        const int* columns = m_f.columns.data();
+        const auto skipped = [&](int x) { return m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast(); };
+
+        // The column sums the chunk's windows need, as the row began; the
+        // columns are in rising order, and those of this row from x0 on are
+        // not written yet.
+        const int last = columns[x1 - 1 + n - 1];
+        for (int c = std::max(m_nNextSum, columns[x0]); c <= last; ++c) {
+            if (c >= x0 && skipped(c) && skipped(std::max(c - right, x0)) && skipped(std::min(c + left, w - 1)))
+                continue;   // no window of a drawn pixel reaches it
+            Sums s{0, 0, 0};
+            for (int i = 0; i < n; ++i) {
+                const QRgb p = m_rows[size_t(i)][c];
+                s.r += qRed(p);
+                s.g += qGreen(p);
+                s.b += qBlue(p);
+            }
+            m_sums[size_t(c)] = s;
+            m_changes[size_t(c)] = Sums{0, 0, 0};
+        }
+        m_nNextSum = std::max(m_nNextSum, last + 1);
+
+        // The part of each sum that does not depend on this row's writes.
+        for (int x = x0; x < x1; ++x) {
+            if (skipped(x))
+                continue;
+            const int* col = columns + x;
+            Sums box{0, 0, 0};
+            for (int j = 0; j < n; ++j) {
+                const Sums& s = m_sums[size_t(col[j])];
+                box.r += s.r;
+                box.g += s.g;
+                box.b += s.b;
+            }
+            const QRgb p = m_line[x];
+            Sums& base = m_base[size_t(x - x0)];
+            base.r = m_nCommon * box.r + m_nCentreExtra * qRed(p);
+            base.g = m_nCommon * box.g + m_nCentreExtra * qGreen(p);
+            base.b = m_nCommon * box.b + m_nCentreExtra * qBlue(p);
+        }
+
+        // The walk: each pixel adds the changes of the pixels to its left
+        // in its window, written just before it.
+        const int factor = m_nCommon * m_nWeightOfRow;
+        Sums recent{0, 0, 0};   // the changes of columns x - left .. x - 1
+        bool recentValid = false;
+        for (int x = x0; x < x1; ++x) {
+            if (skipped(x)) {
+                recentValid = false;
+                continue;
+            }
+            if (!recentValid || x < left) {
+                recent = Sums{0, 0, 0};
+                const int* col = columns + x;
+                for (int j = 0; j < n; ++j) {
+                    if (col[j] < x) {
+                        const Sums& d = m_changes[size_t(col[j])];
+                        recent.r += d.r;
+                        recent.g += d.g;
+                        recent.b += d.b;
+                    }
+                }
+            }
+            const QRgb before = m_line[x];
+            const Sums& base = m_base[size_t(x - x0)];
+            const int r = m_f.Store(m_divide(base.r + factor * recent.r));
+            const int g = m_f.Store(m_divide(base.g + factor * recent.g));
+            const int b = m_f.Store(m_divide(base.b + factor * recent.b));
+            m_line[x] = WithRgb(before, r, g, b);
+            const Sums change{r - qRed(before), g - qGreen(before), b - qBlue(before)};
+            m_changes[size_t(x)] = change;
+            // The window of x + 1 gains column x and loses column x - left.
+            recentValid = x >= left && x + 1 + right <= w - 1;
+            if (recentValid) {
+                const Sums& gone = m_changes[size_t(x - left)];
+                recent.r += change.r - gone.r;
+                recent.g += change.g - gone.g;
+                recent.b += change.b - gone.b;
+            }
+        }
+    }
+
+private:
+    struct Sums {
+        int r, g, b;
+    };
+
+    const ConvolutionFrame& m_f;
+    int m_nCommon;
+    int m_nCentreExtra;
+    SumDivider m_divide;
+    std::vector<const QRgb*> m_rows;
+    std::vector<Sums> m_sums;      // column sums as the row began
+    std::vector<Sums> m_changes;   // what each written pixel of the row changed
+    Sums m_base[kConvolutionChunk];
+    QRgb* m_line = nullptr;
+    bool m_bInner = false;
+    int m_nWeightOfRow = 0;
+    int m_nNextSum = 0;
+};
+
+void ConvolveInPlace(const PixelRows& px, const int* pKernel, int nSize, int nDivisor, int nBias,
+                     int nExcludeX, int nExcludeY)
+{
+    ConvolutionFrame f;
+    f.px = px;
+    f.kernel = pKernel;
+    f.n = nSize;
+    f.half = nSize / 2;
+    f.bias = nBias;
+    f.divisor = nDivisor;
+    f.ex = nExcludeX == -1 ? px.width : nExcludeX;
+    f.ey = nExcludeY == -1 ? px.height : nExcludeY;
+    const int w = px.width;
+    const int h = px.height;
+    const int n = nSize;
+    f.columns.resize(size_t(w) + size_t(n));
+    for (size_t j = 0; j < f.columns.size(); ++j)
+        f.columns[j] = int(std::clamp<qint64>(qint64(j) - f.half, 0, w - 1));
+
+    // The largest sum: every weight times 255 at its sign's worst.
+    qint64 weights = 0;
+    for (int i = 0; i < n * n && weights < ExactDivider::kLimit; ++i)
+        weights += std::abs(qint64(pKernel[i]));
+    const bool narrow = weights * 255 < ExactDivider::kLimit && nDivisor != INT_MIN;
+
+    bool alike = narrow && n > 1;
+    const int centre = alike ? f.half * n + f.half : 0;   // never the first value
+    const int common = alike ? pKernel[0] : 0;
+    for (int i = 0; alike && i < n * n; ++i)
+        alike = i == centre || pKernel[i] == common;
+
+    // A pixel reads `left` columns back and `right` columns ahead.
+    const int left = f.half;
+    const int right = n - f.half - 1;
+    Wavefront wave(w, h, std::max(left, right) + 1);
+    const int nWorkers = ParallelWorkersForced() ? ParallelWorkerCount()
+                         : qint64(w) * h < 4 * kPixelsPerBand ? 1
+                                                              : std::min(ParallelWorkerCount(), h);
+    if (alike)
+        wave.Run(nWorkers, [&] { return ColumnSumRows(f, common, pKernel[centre] - common); });
+    else if (narrow)
+        wave.Run(nWorkers, [&] { return NarrowSumRows(f); });
+    else
+        wave.Run(nWorkers, [&] { return WideSumRows(f); });
+}
+
 } // namespace
 
 CImageFilter::CImageFilter(int nWidth, int nHeight)
@@ -134,119 +568,7 @@ void CImageFilter::Convolve(QImage& bitmap, const int* pKernel, int nSize, int n
         const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
         if (!px)
             return;
-        const int w = px.width;
-        const int h = px.height;
-        const int n = nSize;
-        const int half = n / 2;
-        const qint64 ex = nExcludeX == -1 ? w : nExcludeX;
-        const qint64 ey = nExcludeY == -1 ? h : nExcludeY;
-        const auto rowOf = [&](int y, int i) { return int(std::clamp<qint64>(qint64(y) - half + i, 0, h - 1)); };
-
-        // Column of each offset, the border repeated: the pixel at x + dx
-        // is column columns[x + dx + half].
-        std::vector<int> columns(size_t(w) + size_t(n));
-        for (size_t j = 0; j < columns.size(); ++j)
-            columns[j] = int(std::clamp<qint64>(qint64(j) - half, 0, w - 1));
-        std::vector<const QRgb*> rows(size_t(n), nullptr);
-
-        const auto store = [&](QRgb* line, int x, qint64 sumR, qint64 sumG, qint64 sumB) {
-            if (nDivisor != 0) {
-                sumR /= nDivisor;
-                sumG /= nDivisor;
-                sumB /= nDivisor;
-            }
-            line[x] = WithRgb(line[x], Clamp255(nBias + sumR), Clamp255(nBias + sumG), Clamp255(nBias + sumB));
-        };
-
-        // Kernels whose values are all alike but the centre (the box blurs
-        // and the sharpens): each sum is the box sum of the window times
-        // the common value, plus the centre pixel times the difference. The
-        // box sums come from column sums of the window's rows, which follow
-        // every pixel written in the current row, so the result is exactly
-        // that of the full sums in place.
-        bool alike = n > 1 && n <= 1024;
-        const int centre = alike ? half * n + half : 0;   // never the first value
-        const qint64 common = alike ? pKernel[0] : 0;
-        for (int i = 0; alike && i < n * n; ++i)
-            alike = i == centre || pKernel[i] == common;
-        const qint64 centreExtra = alike ? qint64(pKernel[centre]) - common : 0;
-        std::vector<int> sumsR;
-        std::vector<int> sumsG;
-        std::vector<int> sumsB;
-        if (alike) {
-            sumsR.resize(size_t(w));
-            sumsG.resize(size_t(w));
-            sumsB.resize(size_t(w));
-        }
-
-        for (int y = 0; y < h; ++y) {
-            // The rows of the window; the current row and those above are
-            // already filtered where the loop has been.
-            for (int i = 0; i < n; ++i)
-                rows[size_t(i)] = px.Row(rowOf(y, i));
-            const bool innerRow = ey <= y && y <= h - ey;
-            const bool skipsSome = innerRow && std::max<qint64>(ex, 0) <= std::min<qint64>(w - ex, w - 1);
-            QRgb* line = px.Row(y);
-
-            if (alike && !skipsSome) {
-                int weightOfRow = 0;   // how often row y is in its own window
-                for (int i = 0; i < n; ++i)
-                    weightOfRow += rowOf(y, i) == y ? 1 : 0;
-                std::fill(sumsR.begin(), sumsR.end(), 0);
-                std::fill(sumsG.begin(), sumsG.end(), 0);
-                std::fill(sumsB.begin(), sumsB.end(), 0);
-                for (int i = 0; i < n; ++i) {
-                    const QRgb* row = rows[size_t(i)];
-                    for (int x = 0; x < w; ++x) {
-                        sumsR[size_t(x)] += qRed(row[x]);
-                        sumsG[size_t(x)] += qGreen(row[x]);
-                        sumsB[size_t(x)] += qBlue(row[x]);
-                    }
-                }
-                for (int x = 0; x < w; ++x) {
-                    const int* col = columns.data() + x;
-                    qint64 boxR = 0;
-                    qint64 boxG = 0;
-                    qint64 boxB = 0;
-                    for (int j = 0; j < n; ++j) {
-                        boxR += sumsR[size_t(col[j])];
-                        boxG += sumsG[size_t(col[j])];
-                        boxB += sumsB[size_t(col[j])];
-                    }
-                    const QRgb before = line[x];
-                    store(line, x, common * boxR + centreExtra * qRed(before), common * boxG + centreExtra * qGreen(before),
-                          common * boxB + centreExtra * qBlue(before));
-                    const QRgb after = line[x];
-                    sumsR[size_t(x)] += weightOfRow * (qRed(after) - qRed(before));
-                    sumsG[size_t(x)] += weightOfRow * (qGreen(after) - qGreen(before));
-                    sumsB[size_t(x)] += weightOfRow * (qBlue(after) - qBlue(before));
-                }
-                continue;
-            }
-
-            for (int x = 0; x < w; ++x) {
-                if (innerRow && ex <= x && x <= w - ex) {
-                    x = int(std::min<qint64>(w - ex, w));   // skip the rest of the inner region
-                    continue;
-                }
-                qint64 sumR = 0;
-                qint64 sumG = 0;
-                qint64 sumB = 0;
-                const int* k = pKernel;
-                for (int i = 0; i < n; ++i) {
-                    const QRgb* row = rows[size_t(i)];
-                    const int* col = columns.data() + x;
-                    for (int j = 0; j < n; ++j, ++k) {
-                        const QRgb c = row[col[j]];
-                        const qint64 weight = *k;
-                        sumR += weight * qRed(c);
-                        sumG += weight * qGreen(c);
-                        sumB += weight * qBlue(c);
-                    }
-                }
-                store(line, x, sumR, sumG, sumB);
-            }
-        }
+        ConvolveInPlace(px, pKernel, nSize, nDivisor, nBias, nExcludeX, nExcludeY);
     } catch (...) {
         // The convolution ends silently; the rows done so far stay done.
     }
@@ -366,15 +688,64 @@ void CImageFilter::Emboss(QImage& bitmap, int nDepth)
     // The neighbour always lies ahead of the walk (or is the pixel itself),
     // so the result is that of working from an untouched copy: forward for
     // a depth of 0 or more, backward for a negative one.
-    if (d >= 0) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                emboss(x, y);
-    } else {
-        for (int y = h - 1; y >= 0; --y)
-            for (int x = w - 1; x >= 0; --x)
-                emboss(x, y);
+    // Bands pay when the rows copied at their seams are few.
+    int nBands = RowBands(px);
+    if (qint64(nBands) * std::abs(d) > h / 4 && !ParallelWorkersForced())
+        nBands = 1;
+    if (nBands == 1) {
+        if (d >= 0) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    emboss(x, y);
+        } else {
+            for (int y = h - 1; y >= 0; --y)
+                for (int x = w - 1; x >= 0; --x)
+                    emboss(x, y);
+        }
+        return;
     }
+    // In bands, a neighbour may lie in another band that is being written
+    // meanwhile: the rows a band reads beyond its ends are copied first.
+    // Within a band the walk is the one above.
+    struct Seam {
+        int first = 0;   // the first row copied
+        std::vector<QRgb> rows;
+        const QRgb* Row(int y, int w) const { return rows.data() + size_t(y - first) * size_t(w); }
+    };
+    std::vector<Seam> seams(static_cast<size_t>(nBands));
+    for (int k = 0; k < nBands; ++k) {
+        const int begin = BandBegin(h, nBands, k);
+        const int end = BandBegin(h, nBands, k + 1);
+        Seam& seam = seams[size_t(k)];
+        seam.first = d >= 0 ? end : std::max(begin + d, 0);
+        const int last = d >= 0 ? std::min(end + d, h) : begin;
+        for (int y = seam.first; y < last; ++y)
+            seam.rows.insert(seam.rows.end(), px.Row(y), px.Row(y) + w);
+    }
+    ForEachBand(h, nBands, [&](int begin, int end) {
+        int k = 0;
+        while (BandBegin(h, nBands, k) != begin)
+            ++k;
+        const Seam& seam = seams[size_t(k)];
+        const auto pixel = [&](int x, int y) {
+            const int nx = std::clamp(x + d, 0, w - 1);
+            const int ny = std::clamp(y + d, 0, h - 1);
+            const QRgb c = px.Row(y)[x];
+            const QRgb n = ny >= begin && ny < end ? px.Row(ny)[nx] : seam.Row(ny, w)[nx];
+            const int v = Clamp255(((qRed(c) - qRed(n) + 128) + (qGreen(c) - qGreen(n) + 128)
+                                    + (qBlue(c) - qBlue(n) + 128)) / 3);
+            px.Row(y)[x] = WithRgb(c, v, v, v);
+        };
+        if (d >= 0) {
+            for (int y = begin; y < end; ++y)
+                for (int x = 0; x < w; ++x)
+                    pixel(x, y);
+        } else {
+            for (int y = end - 1; y >= begin; --y)
+                for (int x = w - 1; x >= 0; --x)
+                    pixel(x, y);
+        }
+    });
 }
 
 // --- edges ------------------------------------------------------------------------------------------
@@ -395,34 +766,29 @@ void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint3
         const int g = int((clrColor >> 8) & 0xFF);
         const int b = int((clrColor >> 16) & 0xFF);
 
-        if (nSideMask & kSideRight) {
-            for (int y = 0; y < h; ++y) {
+        // Row by row, each pixel sees the sides in the order right, left,
+        // bottom, top, so the corners fade twice in that order.
+        ForEachRowBand(px, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
                 QRgb* line = px.Row(y);
-                for (int x = w - dx; x < w; ++x)
-                    line[x] = FadePixel(line[x], r, g, b, x - (w - dx), dx);
+                if (nSideMask & kSideRight) {
+                    for (int x = w - dx; x < w; ++x)
+                        line[x] = FadePixel(line[x], r, g, b, x - (w - dx), dx);
+                }
+                if (nSideMask & kSideLeft) {
+                    for (int x = 0; x < dx; ++x)
+                        line[x] = FadePixel(line[x], r, g, b, dx - x, dx);
+                }
+                if ((nSideMask & kSideBottom) && y >= h - dy) {
+                    for (int x = 0; x < w; ++x)
+                        line[x] = FadePixel(line[x], r, g, b, y - (h - dy), dy);
+                }
+                if ((nSideMask & kSideTop) && y < dy) {
+                    for (int x = 0; x < w; ++x)
+                        line[x] = FadePixel(line[x], r, g, b, dy - y, dy);
+                }
             }
-        }
-        if (nSideMask & kSideLeft) {
-            for (int y = 0; y < h; ++y) {
-                QRgb* line = px.Row(y);
-                for (int x = 0; x < dx; ++x)
-                    line[x] = FadePixel(line[x], r, g, b, dx - x, dx);
-            }
-        }
-        if (nSideMask & kSideBottom) {
-            for (int y = h - dy; y < h; ++y) {
-                QRgb* line = px.Row(y);
-                for (int x = 0; x < w; ++x)
-                    line[x] = FadePixel(line[x], r, g, b, y - (h - dy), dy);
-            }
-        }
-        if (nSideMask & kSideTop) {
-            for (int y = 0; y < dy; ++y) {
-                QRgb* line = px.Row(y);
-                for (int x = 0; x < w; ++x)
-                    line[x] = FadePixel(line[x], r, g, b, dy - y, dy);
-            }
-        }
+        });
     } catch (...) {
         // The fade ends silently.
     }
@@ -447,30 +813,29 @@ void CImageFilter::Bevel(QImage& bitmap, int nPercent)
         // mitres at the corners.
         const auto mitre = [a, h](int y) { return y < a ? a - y : y > h - a ? y + a - h : 0; };
 
-        // Right band, darkening.
-        for (int y = 0; y < h; ++y) {
-            QRgb* line = px.Row(y);
-            for (int x = (w - a) + mitre(y); x < w; ++x)
-                line[x] = ShiftPixel(line[x], -step(x - (w - a)));
-        }
-        // Bottom band, darkening.
-        for (int y = h - a; y < h; ++y) {
-            QRgb* line = px.Row(y);
-            for (int x = h - y; x < w - (h - y); ++x)
-                line[x] = ShiftPixel(line[x], -step(y - (h - a)));
-        }
-        // Left band, lightening.
-        for (int y = 0; y < h; ++y) {
-            QRgb* line = px.Row(y);
-            for (int x = 0; x < a - mitre(y); ++x)
-                line[x] = ShiftPixel(line[x], step(a - x));
-        }
-        // Top band, lightening.
-        for (int y = 0; y < a; ++y) {
-            QRgb* line = px.Row(y);
-            for (int x = y; x < w - y; ++x)
-                line[x] = ShiftPixel(line[x], step(a - y));
-        }
+        // Row by row, each pixel sees the bands in the order right, bottom,
+        // left, top.
+        ForEachRowBand(px, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                QRgb* line = px.Row(y);
+                // Right band, darkening.
+                for (int x = (w - a) + mitre(y); x < w; ++x)
+                    line[x] = ShiftPixel(line[x], -step(x - (w - a)));
+                // Bottom band, darkening.
+                if (y >= h - a) {
+                    for (int x = h - y; x < w - (h - y); ++x)
+                        line[x] = ShiftPixel(line[x], -step(y - (h - a)));
+                }
+                // Left band, lightening.
+                for (int x = 0; x < a - mitre(y); ++x)
+                    line[x] = ShiftPixel(line[x], step(a - x));
+                // Top band, lightening.
+                if (y < a) {
+                    for (int x = y; x < w - y; ++x)
+                        line[x] = ShiftPixel(line[x], step(a - y));
+                }
+            }
+        });
     } catch (...) {
         // The bevel ends silently.
     }
@@ -481,13 +846,20 @@ void CImageFilter::Bevel(QImage& bitmap, int nPercent)
 void CImageFilter::FlipHorizontal(QImage& bitmap)
 {
     const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
-    for (int y = 0; px && y < px.height; ++y)
-        std::reverse(px.Row(y), px.Row(y) + px.width);
+    ForEachRowBand(px, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            std::reverse(px.Row(y), px.Row(y) + px.width);
+    });
 }
 
 void CImageFilter::FlipVertical(QImage& bitmap)
 {
     const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
-    for (int y = 0; px && y < px.height / 2; ++y)
-        std::swap_ranges(px.Row(y), px.Row(y) + px.width, px.Row(px.height - 1 - y));
+    if (!px || px.height < 2)
+        return;
+    const int pairs = px.height / 2;
+    ForEachBand(pairs, BandCount(pairs, std::max(1, kPixelsPerBand / px.width)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            std::swap_ranges(px.Row(y), px.Row(y) + px.width, px.Row(px.height - 1 - y));
+    });
 }

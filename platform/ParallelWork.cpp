@@ -1,0 +1,232 @@
+#include "platform/ParallelWork.h"
+
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_nForcedWorkers{0};
+
+// What the caller and its pool threads share. Pool threads that start after
+// the caller closed it do not touch the work, which may be gone by then.
+struct SharedRun {
+    std::mutex mutex;
+    std::condition_variable ended;
+    const std::function<void()>* pWork = nullptr;
+    int nActive = 0;
+    bool bClosed = false;
+    std::exception_ptr error;
+
+    void Record(std::exception_ptr e)
+    {
+        std::lock_guard lock(mutex);
+        if (!error)
+            error = std::move(e);
+    }
+};
+
+void RunPoolShare(const std::shared_ptr<SharedRun>& run)
+{
+    {
+        std::lock_guard lock(run->mutex);
+        if (run->bClosed)
+            return;
+        ++run->nActive;
+    }
+    try {
+        (*run->pWork)();
+    } catch (...) {
+        run->Record(std::current_exception());
+    }
+    std::lock_guard lock(run->mutex);
+    if (--run->nActive == 0)
+        run->ended.notify_all();
+}
+
+} // namespace
+
+int ParallelWorkerCount()
+{
+    const int forced = g_nForcedWorkers.load(std::memory_order_relaxed);
+    if (forced > 0)
+        return forced;
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+bool ParallelWorkersForced()
+{
+    return g_nForcedWorkers.load(std::memory_order_relaxed) > 0;
+}
+
+ScopedParallelWorkers::ScopedParallelWorkers(int nWorkers)
+    : m_nPrevious(g_nForcedWorkers.exchange(std::max(nWorkers, 1)))
+{
+}
+
+ScopedParallelWorkers::~ScopedParallelWorkers()
+{
+    g_nForcedWorkers.store(m_nPrevious);
+}
+
+void RunOnWorkers(int nWorkers, const std::function<void()>& work)
+{
+    if (nWorkers <= 1) {
+        work();
+        return;
+    }
+    auto run = std::make_shared<SharedRun>();
+    run->pWork = &work;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 1; i < nWorkers; ++i)
+        pool->start([run] { RunPoolShare(run); });
+    try {
+        work();
+    } catch (...) {
+        run->Record(std::current_exception());
+    }
+    std::unique_lock lock(run->mutex);
+    run->bClosed = true;
+    run->ended.wait(lock, [&] { return run->nActive == 0; });
+    if (run->error)
+        std::rethrow_exception(run->error);
+}
+
+int BandCount(int count, int nMinPerBand)
+{
+    if (count <= 0)
+        return 1;
+    int nBands = ParallelWorkerCount();
+    if (!ParallelWorkersForced())
+        nBands = std::min(nBands, count / std::max(nMinPerBand, 1));
+    return std::clamp(nBands, 1, count);
+}
+
+int BandBegin(int count, int nBands, int i)
+{
+    return int(qint64(count) * i / std::max(nBands, 1));
+}
+
+void ForEachBand(int count, int nBands, const std::function<void(int begin, int end)>& band)
+{
+    if (count <= 0)
+        return;
+    nBands = std::clamp(nBands, 1, count);
+    if (nBands == 1) {
+        band(0, count);
+        return;
+    }
+    std::atomic<int> next{0};
+    RunOnWorkers(nBands, [&] {
+        for (int i = next.fetch_add(1); i < nBands; i = next.fetch_add(1))
+            band(BandBegin(count, nBands, i), BandBegin(count, nBands, i + 1));
+    });
+}
+
+namespace {
+
+enum class ItemState { Queued, Running, Done, Dropped };
+
+struct OrderedRun {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<ItemState> states;
+    const std::function<void(int)>* pMake = nullptr;
+    std::exception_ptr error;
+
+    // Takes item i for the calling thread when nobody has yet.
+    bool Claim(int i)
+    {
+        std::lock_guard lock(mutex);
+        if (states[size_t(i)] != ItemState::Queued)
+            return false;
+        states[size_t(i)] = ItemState::Running;
+        return true;
+    }
+
+    void Make(int i)
+    {
+        std::exception_ptr failure;
+        try {
+            (*pMake)(i);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        if (failure && !error)
+            error = failure;
+        states[size_t(i)] = ItemState::Done;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+bool RunInOrder(int count, int nInFlight, const std::function<void(int)>& make,
+                const std::function<bool(int)>& take)
+{
+    if (count <= 0)
+        return true;
+    nInFlight = std::clamp(nInFlight, 1, count);
+    auto run = std::make_shared<OrderedRun>();
+    run->states.assign(size_t(count), ItemState::Queued);
+    run->pMake = &make;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto launch = [&](int i) {
+        if (nInFlight > 1)
+            pool->start([run, i] {
+                if (run->Claim(i))
+                    run->Make(i);
+            });
+    };
+    int launched = 0;
+    for (; launched < nInFlight; ++launched)
+        launch(launched);
+
+    bool ok = true;
+    std::exception_ptr takeError;
+    for (int i = 0; ok && i < count; ++i) {
+        if (run->Claim(i))
+            run->Make(i);
+        {
+            std::unique_lock lock(run->mutex);
+            run->changed.wait(lock, [&] { return run->states[size_t(i)] == ItemState::Done; });
+            if (run->error)
+                ok = false;
+        }
+        if (!ok)
+            break;
+        try {
+            ok = take(i);
+        } catch (...) {
+            takeError = std::current_exception();
+            ok = false;
+        }
+        if (ok && launched < count)
+            launch(launched++);
+    }
+
+    // Items not started never run; those under way are waited for, since
+    // they use what the caller owns.
+    std::unique_lock lock(run->mutex);
+    for (ItemState& state : run->states)
+        if (state == ItemState::Queued)
+            state = ItemState::Dropped;
+    run->changed.wait(lock, [&] {
+        return std::none_of(run->states.begin(), run->states.end(),
+                            [](ItemState s) { return s == ItemState::Running; });
+    });
+    if (run->error)
+        std::rethrow_exception(run->error);
+    if (takeError)
+        std::rethrow_exception(takeError);
+    return ok;
+}

@@ -1,0 +1,241 @@
+// The image effects split across threads: the exact divider against
+// integer division, and every effect on a picture large enough to be cut
+// into several bands (and wavefront rows) giving the very pixels it gave
+// when it ran on one thread, whatever the number of workers.
+
+#include "elements/CQdImage.h"
+#include "elements/ExactDivider.h"
+#include "elements/ImageEffectDispatcher.h"
+#include "elements/ImageEffectParams.h"
+#include "elements/ImageFilters.h"
+#include "platform/ParallelWork.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A picture with smooth ramps, grain and a varying alpha, a little wider
+// than a power of two so that bands and chunks end unevenly.
+QImage PhotoLike(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    quint32 grain = 2024;
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int noise = int((grain >> 16) % 41) - 20;
+            line[x] = qRgba(std::clamp(x * 255 / w + noise, 0, 255), std::clamp(y * 255 / h - noise, 0, 255),
+                            int((grain >> 8) & 0xFF), 0x40 + ((x + y) % 4) * 0x3F);
+        }
+    }
+    return image;
+}
+
+// FNV-1a over the pixels, row by row.
+quint64 PixelHash(const QImage& image)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (qsizetype i = 0; i < qsizetype(image.width()) * 4; ++i)
+            hash = (hash ^ line[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The convolution written out plainly: every weight times the pixel as the
+// buffer holds it at that moment, rows from the top, each from the left.
+QImage PlainConvolution(QImage image, const std::vector<int>& k, int n, int q, int b, int ex, int ey)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int half = n / 2;
+    const qint64 mx = ex == -1 ? w : ex;
+    const qint64 my = ey == -1 ? h : ey;
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (mx <= x && x <= w - mx && my <= y && y <= h - my)
+                continue;
+            qint64 s[3] = {0, 0, 0};
+            for (int dy = -half; dy <= n - half - 1; ++dy) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y + dy, 0, h - 1)));
+                for (int dx = -half; dx <= n - half - 1; ++dx) {
+                    const QRgb c = row[std::clamp(x + dx, 0, w - 1)];
+                    const qint64 weight = k[size_t((dy + half) * n + (dx + half))];
+                    s[0] += weight * qRed(c);
+                    s[1] += weight * qGreen(c);
+                    s[2] += weight * qBlue(c);
+                }
+            }
+            int v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = int(std::clamp<qint64>(b + (q ? s[i] / q : s[i]), 0, 255));
+            line[x] = qRgba(v[0], v[1], v[2], qAlpha(line[x]));
+        }
+    }
+    return image;
+}
+
+ImageEffectParams Settings(int value1, int value2 = 0, int value3 = 0, bool shadow = false)
+{
+    ImageEffectParams params;
+    params.nValue1 = value1;
+    params.nValue2 = value2;
+    params.nValue3 = value3;
+    params.bLeft = params.bTop = params.bRight = params.bBottom = 1;
+    params.clrBack = 0x00336699;
+    params.bEdgeShadow = shadow ? 1 : 0;
+    return params;
+}
+
+} // namespace
+
+TEST(ExactDivider, GivesTheQuotientOfIntegerDivision)
+{
+    // Every dividend of the whole range for the divisors of the blur and
+    // the sharpen, in both signs.
+    for (int d : {25, 7, -7, 1}) {
+        const ExactDivider divide(d);
+        for (int n = int(-ExactDivider::kLimit) + 1; n < ExactDivider::kLimit; ++n)
+            if (divide(n) != n / d)
+                FAIL() << n << " / " << d;
+    }
+    // The box blurs of the edge shadow (levels 1 to 5) over every sum they
+    // can make, and other divisors at the ends of the range and across it.
+    for (int level = 1; level <= 5; ++level) {
+        const int d = (2 * level + 1) * (2 * level + 1);
+        const ExactDivider divide(d);
+        for (int n = 0; n <= d * 255; ++n)
+            ASSERT_EQ(divide(n), n / d) << n << " / " << d;
+    }
+    for (int d : {2, 3, 10, 255, 256, 257, 65535, 1 << 23, (1 << 24) - 1, 1 << 24, 1 << 30, INT_MAX, -INT_MAX}) {
+        const ExactDivider divide(d);
+        const int limit = int(ExactDivider::kLimit) - 1;
+        for (int n : {0, 1, -1, limit, -limit, limit - 1, d - 1 < limit ? d - 1 : 5, d < limit ? d : 6})
+            ASSERT_EQ(divide(n), n / d) << n << " / " << d;
+        for (int n = -limit; n <= limit; n += 997)
+            ASSERT_EQ(divide(n), n / d) << n << " / " << d;
+    }
+}
+
+TEST(ImageEffectBands, ConvolutionsMatchThePlainWalkOnAnyNumberOfWorkers)
+{
+    struct Case {
+        const char* name;
+        int n;
+        std::vector<int> kernel;
+        int divisor, bias, ex, ey;
+    };
+    const auto box = [](int n) { return std::vector<int>(size_t(n * n), 1); };
+    const Case cases[] = {
+        {"blur 5", 5, box(5), 25, 0, -1, -1},
+        {"sharpen", 3, {-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0, -1, -1},
+        {"strong sharpen", 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, 0, -1, -1},
+        {"shadow blur, middle excluded", 5, box(5), 25, 0, 25, 30},
+        {"box 4 (even), negative divisor", 4, box(4), -16, 255, -1, -1},
+        {"uneven weights", 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0, 40, -1},
+        {"large weights", 3, {70000, -1, 0, -1, 900000, 1, 0, 1, 2}, 1000, 3, -1, -1},
+    };
+    const QImage source = PhotoLike(301, 203);
+    for (const Case& c : cases) {
+        const QImage expected = PlainConvolution(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey);
+        for (int workers : {1, 2, 5, 8}) {
+            ScopedParallelWorkers forced(workers);
+            QImage image = source;
+            CImageFilter(image.width(), image.height())
+                .Convolve(image, c.kernel.data(), c.n, c.divisor, c.bias, c.ex, c.ey);
+            EXPECT_TRUE(image == expected) << c.name << " on " << workers << " workers";
+        }
+    }
+}
+
+TEST(ImageEffectBands, EveryEffectGivesTheSamePixelsOnAnyNumberOfWorkers)
+{
+    // The pixel hashes of each effect on a 301 x 203 picture as it was
+    // worked out on one thread, before the effects were split into bands.
+    struct Case {
+        int code;
+        ImageEffectParams params;
+        quint64 hash;
+    };
+    const Case cases[] = {
+        {kEffectBrightness, Settings(120), 6211653262635741268ull},
+        {kEffectBrightness, Settings(-90), 13715044541044640322ull},
+        {kEffectContrast, Settings(60), 6639781841589843158ull},
+        {kEffectColorBalance, Settings(100, -60, 30), 4293944390038073283ull},
+        {kEffectInvert, Settings(0), 16647994337276014945ull},
+        {kEffectGrayscale, Settings(0), 12038088326912050890ull},
+        {kEffectThreshold, Settings(100), 9427391977681255278ull},
+        {kEffectBlur, Settings(0), 7909939999652059333ull},
+        {kEffectEmboss, Settings(3), 2288666532750206742ull},
+        {kEffectEmboss, Settings(-40), 14379418526968510420ull},
+        {kEffectSharpen, Settings(0), 10133469343440508207ull},
+        {kEffectSolarize, Settings(90), 3404752570408926274ull},
+        {kEffectSharpenStrong, Settings(0), 13362645990284229871ull},
+        {kEffectFadeEdges, Settings(30), 9306631738834022074ull},
+        {kEffectFlipHorizontal, Settings(0), 17844431749374001208ull},
+        {kEffectFlipVertical, Settings(0), 4733267771669976476ull},
+        {kEffectBevel, Settings(20), 12853976291336738082ull},
+        {kEffectTornEdges, Settings(15), 1532412895396213331ull},
+        {kEffectTornEdges, Settings(15, 0, 0, true), 11212324663730602485ull},
+        {kEffectSawEdges, Settings(12, 0, 0, true), 6709305668261106379ull},
+        {kEffectSharkEdges, Settings(9, 0, 0, true), 1166204298902798074ull},
+        {kEffectWaveEdges, Settings(6, 0, 0, true), 2417700381505361090ull},
+    };
+    const QImage source = PhotoLike(301, 203);
+    for (const Case& c : cases) {
+        for (int workers : {1, 3, 8}) {
+            ScopedParallelWorkers forced(workers);
+            auto picture = std::make_unique<CQdImage>(QPoint(100, 100), QPoint(0, 0), source, 850, 1100, 0);
+            std::srand(77);   // the torn edges draw their random depths
+            ApplyImageEffect(*picture, c.code, &c.params, nullptr);
+            EXPECT_EQ(PixelHash(picture->m_pImage), c.hash)
+                << "effect " << c.code << " with " << c.params.nValue1 << " on " << workers << " workers";
+        }
+    }
+}
+
+TEST(ImageEffectBands, WorkRunsWhenThePoolIsBusyAndFailuresComeBack)
+{
+    // Many more workers than pool threads: the caller does what the pool
+    // cannot, and every band runs once.
+    {
+        ScopedParallelWorkers forced(64);
+        std::vector<std::atomic<int>> runs(1000);
+        ForEachBand(1000, BandCount(1000, 1), [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                runs[size_t(i)]++;
+        });
+        for (const auto& count : runs)
+            ASSERT_EQ(count.load(), 1);
+        EXPECT_EQ(BandCount(1000, 1), 64);
+        EXPECT_EQ(BandCount(10, 1), 10);
+    }
+    // Without forcing, small work stays in one band.
+    EXPECT_EQ(BandCount(100, 1000), 1);
+    EXPECT_EQ(BandCount(0, 1), 1);
+
+    // An exception in any band reaches the caller.
+    ScopedParallelWorkers forced(4);
+    std::atomic<int> ended{0};
+    EXPECT_THROW(ForEachBand(4, 4,
+                             [&](int begin, int) {
+                                 ended++;
+                                 if (begin == 2)
+                                     throw std::runtime_error("band failed");
+                             }),
+                 std::runtime_error);
+    EXPECT_GE(ended.load(), 3);
+}
