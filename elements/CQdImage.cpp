@@ -259,7 +259,8 @@ void CQdImage::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, 
 {
     // The element's own changes come first, whatever the painter.
     ::ApplyOpacity(*this);
-    m_nFillPattern = kFillStyleSolid;
+    if (m_nFillPattern != kFillStyleSolid)
+        m_nFillPattern = kFillStyleSolid;
     if (!g.isActive())
         return;
 

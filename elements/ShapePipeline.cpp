@@ -101,10 +101,16 @@ void ShapeOutline::Stroke(QPainter& g) const
 
 void ApplyOpacity(CElement& e)
 {
-    auto withAlpha = [&e](QRgb c) { return qRgba(qRed(c), qGreen(c), qBlue(c), e.m_nOpacity); };
-    e.m_clrFill = withAlpha(e.m_clrFill);
-    e.m_clrFill2 = withAlpha(e.m_clrFill2);
-    e.m_clrLine = withAlpha(e.m_clrLine);
+    // Only a colour that changes is written: once settled, drawing the
+    // element only reads it, so several threads may draw it at once.
+    auto setAlpha = [&e](QRgb& c) {
+        const QRgb v = qRgba(qRed(c), qGreen(c), qBlue(c), e.m_nOpacity);
+        if (c != v)
+            c = v;
+    };
+    setAlpha(e.m_clrFill);
+    setAlpha(e.m_clrFill2);
+    setAlpha(e.m_clrLine);
 }
 
 PlacedRect PlaceInCell(const CElement& e, const CellPlacement& cell)

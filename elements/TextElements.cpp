@@ -341,7 +341,9 @@ void DrawElementText(QPainter& g, CElement& e, const QString& strText, const Cel
 {
     // 1. The opacity into the four colours, kept by the element.
     ApplyOpacity(e);
-    e.m_clrText = qRgba(qRed(e.m_clrText), qGreen(e.m_clrText), qBlue(e.m_clrText), e.m_nOpacity);
+    const QRgb text = qRgba(qRed(e.m_clrText), qGreen(e.m_clrText), qBlue(e.m_clrText), e.m_nOpacity);
+    if (e.m_clrText != text)
+        e.m_clrText = text;
     if (!g.isActive())
         return;
 

@@ -30,6 +30,19 @@ void RenderPage(QPainter& painter, const QList<CElement*>& elements, int page, q
     painter.restore();
 }
 
+void SettlePagesForDrawing(const QList<CElement*>& elements, int first, int last)
+{
+    QPainter inactive;   // on no device: the elements change, nothing is drawn
+    for (CElement* pElement : elements) {
+        if (!pElement || pElement->m_nPage < first || pElement->m_nPage > last)
+            continue;
+        if (pElement->m_nKind == kindText)
+            pElement->DrawText(inactive, 1, 1, -0.5f, -0.5f, 0.0f, 0.0f, 0, 0, false);
+        else
+            pElement->DrawAt(inactive, 1, 1, -0.5f, -0.5f, 0.0f, 0.0f, 0, 0);
+    }
+}
+
 int ThumbnailReduction(int width)
 {
     return width <= 300 ? 1 : width / 300;

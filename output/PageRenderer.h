@@ -20,6 +20,11 @@ class QPainter;
 // (the opacity in the colours' alpha).
 void RenderPage(QPainter& painter, const QList<CElement*>& elements, int page, qreal scale);
 
+// Lets every element of pages first..last make the changes its drawing
+// keeps (its colours' opacity) on the calling thread, drawing nothing, so
+// that drawing them afterwards on several threads at once only reads them.
+void SettlePagesForDrawing(const QList<CElement*>& elements, int first, int last);
+
 // The page as a 24-bit RGB picture of width / k by height / k pixels
 // (k below 1 counts as 1; at least one pixel each way).
 QImage RenderPageToImage(const QList<CElement*>& elements, int page, int width, int height, int k);

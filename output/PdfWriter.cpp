@@ -32,11 +32,20 @@ QByteArray TextString(const QString& text)
     return hex + ">";
 }
 
+// The deflate level of the page pictures, chosen by measurement on a
+// rendered Letter page at 300 dots per inch (bench_pdf_export,
+// BM_DeflatePage): levels 1 to 3 take the same time, about 0.4 of the
+// default level 6, and level 3 packs best of them, its pictures about 12 %
+// larger than level 6's (3.7 % of the raw pixels against 3.3 %). Levels
+// above 6 cost up to three times more for 2 % less. Compression was most
+// of an export's time, so the size given up buys a much faster export.
+constexpr int kDeflateLevel = 3;
+
 // The picture's RGB rows, deflated.
 bool Deflate(const QImage& rgb, QByteArray* out)
 {
     z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (deflateInit(&z, kDeflateLevel) != Z_OK)
         return false;
     const int rowBytes = rgb.width() * 3;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
@@ -117,17 +126,35 @@ bool PdfWriter::Open()
     return WriteRaw("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
 
+bool PdfWriter::CompressPage(const QImage& picture, PdfPagePicture* out)
+{
+    if (picture.isNull() || !out)
+        return false;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    out->width = rgb.width();
+    out->height = rgb.height();
+    out->data.clear();
+    return !rgb.isNull() && Deflate(rgb, &out->data);
+}
+
 bool PdfWriter::AddPage(const QImage& picture)
 {
     if (m_bFailed || !m_file.isOpen() || picture.isNull())
         return false;
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    QByteArray data;
-    if (!Deflate(rgb, &data)) {
+    PdfPagePicture page;
+    if (!CompressPage(picture, &page)) {
         m_bFailed = true;
         m_strError = QStringLiteral("compression failed");
         return false;
     }
+    return AddCompressedPage(page);
+}
+
+bool PdfWriter::AddCompressedPage(const PdfPagePicture& picture)
+{
+    if (m_bFailed || !m_file.isOpen() || picture.width <= 0 || picture.height <= 0)
+        return false;
+    const QByteArray& data = picture.data;
     m_nPeakBuffered = std::max<qint64>(m_nPeakBuffered, data.size());
 
     const double w = TenthsMmToPoints(m_nWidth);
@@ -143,8 +170,8 @@ bool PdfWriter::AddPage(const QImage& picture)
         && BeginObject(content)
         && WriteRaw("<< /Length " + QByteArray::number(draw.size()) + " >>\nstream\n" + draw + "endstream\nendobj\n")
         && BeginObject(image)
-        && WriteRaw("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(rgb.width()) + " /Height "
-                    + QByteArray::number(rgb.height())
+        && WriteRaw("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(picture.width) + " /Height "
+                    + QByteArray::number(picture.height)
                     + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length "
                     + QByteArray::number(data.size()) + " >>\nstream\n")
         && WriteRaw(data) && WriteRaw("\nendstream\nendobj\n");

@@ -10,6 +10,14 @@
 #include <QSaveFile>
 #include <QString>
 
+// A page's picture as the file holds it: its pixel size and its RGB rows
+// deflated. Made by PdfWriter::CompressPage on any thread.
+struct PdfPagePicture {
+    int width = 0;
+    int height = 0;
+    QByteArray data;
+};
+
 class PdfWriter {
 public:
     // Page size in tenths of a millimetre; producer goes into the document
@@ -21,6 +29,13 @@ public:
     bool Open();
     // Adds a page showing the picture stretched over the whole page.
     bool AddPage(const QImage& picture);
+    // The same for a picture compressed beforehand.
+    bool AddCompressedPage(const PdfPagePicture& page);
+
+    // Compresses a page's picture for AddCompressedPage. Needs no writer, so
+    // pages can be compressed on several threads at once. False when the
+    // picture is null or compression failed.
+    static bool CompressPage(const QImage& picture, PdfPagePicture* out);
     // Writes the page tree, the cross-reference table and the trailer, then
     // replaces the file. False when anything failed or no page was added.
     bool Finish();

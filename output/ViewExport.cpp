@@ -12,6 +12,7 @@
 #include "output/PageRenderer.h"
 #include "output/PdfWriter.h"
 #include "platform/MessageBox.h"
+#include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -279,25 +281,44 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
         }
         PdfWriter writer(pdfPath, width, height, Settings::WebSiteAddress());
         bool ok = writer.Open();
-        for (int p = first; ok && p <= last; ++p) {
-            if (main)
-                main->StepProgress();
-            {
-                QImage bitmap(pixelWidth, pixelHeight, QImage::Format_RGB888);
-                if (bitmap.isNull()) {
-                    ok = false;
-                    break;
-                }
-                {
-                    QPainter painter(&bitmap);
-                    RenderPage(painter, doc->m_elements, p, q);
-                }
-                ok = writer.AddPage(bitmap);
-            }   // the page's picture is freed before the next is made
-            if (main) {
-                main->StepProgress();
-                main->StepProgress();
-            }
+        // Pages are rendered and compressed on the pool and written in page
+        // order as they come. At most one page picture per worker exists at
+        // a time, and a page starts only when the page as many places back
+        // has been written, so memory stays bounded whatever the count.
+        // Drawing settles what an element keeps (its colours' opacity)
+        // before the workers draw it; they then only read the elements.
+        SettlePagesForDrawing(doc->m_elements, first, last);
+        const int nInFlight = ParallelWorkerCount();
+        std::vector<PdfPagePicture> pictures(size_t(std::max(nInFlight, 1)));
+        const auto slot = [&](int i) -> PdfPagePicture& { return pictures[size_t(i % nInFlight)]; };
+        if (ok) {
+            ok = RunInOrder(
+                count, nInFlight,
+                [&](int i) {
+                    PdfPagePicture& picture = slot(i);
+                    picture = PdfPagePicture();
+                    QImage bitmap(pixelWidth, pixelHeight, QImage::Format_RGB888);
+                    if (bitmap.isNull())
+                        return;
+                    {
+                        QPainter painter(&bitmap);
+                        RenderPage(painter, doc->m_elements, first + i, q);
+                    }
+                    if (!PdfWriter::CompressPage(bitmap, &picture))
+                        picture = PdfPagePicture();
+                },   // the page's picture is freed as soon as it is compressed
+                [&](int i) {
+                    if (main)
+                        main->StepProgress();
+                    PdfPagePicture picture = std::move(slot(i));
+                    slot(i) = PdfPagePicture();
+                    const bool added = picture.width > 0 && writer.AddCompressedPage(picture);
+                    if (main) {
+                        main->StepProgress();
+                        main->StepProgress();
+                    }
+                    return added;
+                });
         }
         ok = ok && writer.Finish();
         if (!ok) {

@@ -12,10 +12,14 @@
 #include "document/CLumettoDoc.h"
 #include "document/TemplateLibrary.h"
 #include "elements/BasicShapes.h"
+#include "elements/CQdImage.h"
+#include "elements/SpecialShapes.h"
 #include "elements/TextElements.h"
 #include "output/ExportDialogs.h"
 #include "output/GifWriter.h"
+#include "output/PageRenderer.h"
 #include "output/PdfWriter.h"
+#include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
@@ -30,6 +34,7 @@ using namespace Cmd;
 #include <QProcess>
 #include <QStandardPaths>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -659,6 +664,58 @@ TEST_F(PdfExport, FailedWritingKeepsTheEarlierFile)
         EXPECT_FALSE(writer.Finish());   // no page
     }
     EXPECT_EQ(ReadAll(file), QByteArray("earlier"));
+}
+
+// Pages made on several workers come out in page order with the very
+// pixels the page renderer draws for each page on one thread: shapes with
+// shadows, turned and translucent shapes, text and pictures, on more pages
+// than there are workers.
+TEST_F(PdfExport, PagesMadeInParallelDecodeToThePagesPixels)
+{
+    const int pages = 9;
+    doc.m_nPageCount = pages;
+    qDeleteAll(doc.m_elements);
+    doc.m_elements.clear();
+    for (int page = 1; page <= pages; ++page) {
+        CRectangle* box = Box(page, {60 + page * 20, 80, 400, 300}, qRgba(30 * page, 200, 90, 255));
+        box->m_bShadow = page % 2;
+        box->m_nAngle = page * 17;
+        box->m_nOpacity = page % 3 ? 255 : 120;
+        doc.m_elements.append(box);
+        auto* star = new CShapeStar(QPoint(500, 500), QPoint(700, 650 + page * 10));
+        star->m_nPage = page;
+        star->m_clrFill = qRgba(200, 20 * page, 40, 255);
+        doc.m_elements.append(star);
+        auto* text = new CText(QPoint(100, 700), QPoint(700, 900));
+        text->m_nPage = page;
+        text->m_strText = QStringLiteral("Page %1 of the parallel export").arg(page);
+        doc.m_elements.append(text);
+        QImage photo(60, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                photo.setPixel(x, y, qRgb(x * 4, y * 6, (x * y + page) & 0xFF));
+        auto* picture = new CQdImage(QPoint(120, 400), QPoint(120, 400), photo, 300, 200, 0);
+        picture->m_nPage = page;
+        doc.m_elements.append(picture);
+    }
+    const float quality = 1.0f;
+    const QString path = Path(QStringLiteral("parallel.pdf"));
+    for (int workers : {1, 4}) {
+        ScopedParallelWorkers forced(workers);
+        ASSERT_TRUE(view->RenderPagesForPdf(path, quality, -1)) << workers;
+        const ParsedPdf pdf = ParsePdf(ReadAll(path));
+        EXPECT_TRUE(pdf.valid) << workers;
+        EXPECT_EQ(pdf.count, pages) << workers;
+        ASSERT_EQ(pdf.pictures.size(), pages) << workers;
+        for (int page = 1; page <= pages; ++page) {
+            QImage expected(850, 1100, QImage::Format_RGB888);
+            {
+                QPainter painter(&expected);
+                RenderPage(painter, doc.m_elements, page, quality);
+            }
+            EXPECT_TRUE(pdf.pictures[page - 1] == expected) << "page " << page << " on " << workers << " workers";
+        }
+    }
 }
 
 // Pages go to the file as they are added: the file grows page by page
