@@ -25,8 +25,8 @@ SliderSettings Slider(int nMin, int nMax, int nTickFreq, int nValue, int nPageSi
 }
 
 // Where the page's controls sit, in the page's client pixels.
-constexpr QRect kGroupsBox(8, 4, 174, 110);
-constexpr QRect kImageEditBox(8, 116, 174, 160);
+constexpr QRect kGroupsBox(8, 2, 174, 102);
+constexpr QRect kImageEditBox(8, 106, 174, 170);
 
 } // namespace
 

@@ -44,7 +44,7 @@ CSliderOneDlg::CSliderOneDlg(QWidget* parent) : QDialog(parent)
         auto* slider = new QSlider(Qt::Horizontal, box);
         slider->setObjectName(QString::number(kSliderIds[i]));
         slider->setTickPosition(QSlider::TicksBelow);
-        slider->setMinimumWidth(180);
+        slider->setMinimumWidth(130);
         auto* value = new QLabel(QStringLiteral("Val%1").arg(i + 1), box);
         value->setObjectName(QString::number(kValueIds[i]));
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-8888")));
@@ -64,13 +64,14 @@ CSliderOneDlg::CSliderOneDlg(QWidget* parent) : QDialog(parent)
     m_btnOk->setDefault(true);
     m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("2"));
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
-    buttons->addStretch(1);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(box, 1);
+    // Small enough to open beside the cursor with the room placement keeps.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -84,7 +85,7 @@ CSliderOneDlg::CSliderOneDlg(QWidget* parent) : QDialog(parent)
 
 CSliderOneDlg::~CSliderOneDlg() = default;
 
-QPoint CSliderOneDlg::PlaceNearCursor(QPoint cursor, const QRect& desktop)
+QPoint CSliderOneDlg::PlaceNearCursor(QPoint cursor, const QRect& desktop, QSize size)
 {
     int x = cursor.x();
     int y = cursor.y() + 20;
@@ -94,7 +95,10 @@ QPoint CSliderOneDlg::PlaceNearCursor(QPoint cursor, const QRect& desktop)
         x = right - 300;
     if (bottom - y < 300)
         y = bottom - 300;
-    // A desktop narrower or lower than that keeps the corner on it.
+    // A dialog larger than that room (large fonts) still ends on the
+    // desktop, and a desktop smaller than the dialog shows its top-left.
+    x = std::min(x, right - size.width());
+    y = std::min(y, bottom - size.height());
     return QPoint(std::max(x, desktop.x()), std::max(y, desktop.y()));
 }
 
@@ -114,7 +118,7 @@ void CSliderOneDlg::OnInitDialog()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        move(PlaceNearCursor(cursor, screen->geometry()));
+        move(PlaceNearCursor(cursor, screen->geometry(), frameGeometry().size()));
 
     const int count = std::clamp(m_nSliderCount, 1, 3);
     for (int i = 0; i < 3; ++i) {

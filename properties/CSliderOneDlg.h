@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <array>
 
@@ -59,8 +60,9 @@ public:
 
     // The dialog's top-left corner for a cursor position on a desktop: 20
     // pixels below the cursor, moved left or up so that 300 pixels of the
-    // desktop remain to its right and below it.
-    static QPoint PlaceNearCursor(QPoint cursor, const QRect& desktop);
+    // desktop remain to its right and below it, and further when the dialog
+    // (of the given frame size) is larger than that.
+    static QPoint PlaceNearCursor(QPoint cursor, const QRect& desktop, QSize size = QSize());
 
     // Placement and the sliders from m_sliders; runs when the dialog is
     // first shown.

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -102,20 +103,24 @@ TEST(SliderDialogTest, OpensBelowTheCursorAndStaysOnTheDesktop)
     struct Case {
         QPoint cursor;
         QRect desktop;
+        QSize size;
         QPoint corner;
     };
+    const QSize small(280, 160);
     const Case cases[] = {
-        {{400, 300}, {0, 0, 1280, 1024}, {400, 320}},     // room enough: 20 pixels below the cursor
-        {{1180, 300}, {0, 0, 1280, 1024}, {980, 320}},    // 100 pixels from the right edge
-        {{400, 900}, {0, 0, 1280, 1024}, {400, 724}},     // near the bottom
-        {{1279, 1023}, {0, 0, 1280, 1024}, {980, 724}},   // the corner
-        {{2000, 100}, {1280, 0, 1024, 768}, {2000, 120}}, // a second screen to the right
-        {{2200, 100}, {1280, 0, 1024, 768}, {2004, 120}},
-        {{100, 100}, {0, 0, 250, 200}, {0, 0}},           // a desktop smaller than the margin
+        {{400, 300}, {0, 0, 1280, 1024}, small, {400, 320}},      // room enough: 20 pixels below the cursor
+        {{1180, 300}, {0, 0, 1280, 1024}, small, {980, 320}},     // 100 pixels from the right edge
+        {{400, 900}, {0, 0, 1280, 1024}, small, {400, 724}},      // near the bottom
+        {{1279, 1023}, {0, 0, 1280, 1024}, small, {980, 724}},    // the corner
+        {{2000, 100}, {1280, 0, 1024, 768}, small, {2000, 120}},  // a second screen to the right
+        {{2200, 100}, {1280, 0, 1024, 768}, small, {2004, 120}},
+        {{1180, 300}, {0, 0, 1280, 1024}, {420, 350}, {860, 320}}, // a dialog wider than the room
+        {{400, 900}, {0, 0, 1280, 1024}, {420, 350}, {400, 674}},
+        {{100, 100}, {0, 0, 250, 200}, small, {0, 0}},            // a desktop smaller than the dialog
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cursor.x() << "," << c.cursor.y());
-        EXPECT_EQ(CSliderOneDlg::PlaceNearCursor(c.cursor, c.desktop), c.corner);
+        EXPECT_EQ(CSliderOneDlg::PlaceNearCursor(c.cursor, c.desktop, c.size), c.corner);
     }
 }
 
@@ -152,6 +157,9 @@ TEST_F(SliderDialogFixture, ColorBalanceShowsGreenOnTopRedInTheMiddleAndBlueBelo
     const auto top = [this](int i) { return dlg.m_wndSlider[i]->mapTo(&dlg, QPoint(0, 0)).y(); };
     EXPECT_LT(top(1), top(0));
     EXPECT_LT(top(0), top(2));
+    // It fits the room its placement keeps beside the cursor.
+    EXPECT_LE(dlg.width(), 300);
+    EXPECT_LE(dlg.height(), 300);
     // Each title sits on its slider's row and is not cut off.
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(dlg.m_wndTitle[i]->geometry().center().y(), dlg.m_wndSlider[i]->geometry().center().y());
@@ -466,19 +474,35 @@ TEST_F(ImagePageTest, BrightnessOkAppliesTheLastValueOnceWithOneUndoStep)
     EXPECT_EQ(restored->m_pImage, original);
 }
 
-TEST_F(ImagePageTest, KeysInTheSliderDialogPreviewOncePerPress)
+TEST_F(ImagePageTest, KeysAndTheWheelPreviewOnceEachFinishedScroll)
 {
     CPropImgEdit& page = ShowPicture();
+    int wheeled = 0;
     ScriptedDialogs dialogs([&](QDialog& d) {
         auto* dlg = qobject_cast<CSliderOneDlg*>(&d);
-        QTest::keyClick(dlg->m_wndSlider[0], Qt::Key_Home);
+        QSlider* slider = dlg->m_wndSlider[0];
+        QTest::keyClick(slider, Qt::Key_Home);
         ProcessEvents();
-        QTest::keyClick(dlg->m_wndSlider[0], Qt::Key_Left);
+        QTest::keyClick(slider, Qt::Key_Left);
+        ProcessEvents();
+        // A turn of the wheel previews the value it moved to.
+        const QPoint centre = slider->rect().center();
+        QWheelEvent wheel(centre, slider->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &wheel);
+        ProcessEvents();
+        wheeled = slider->value();
+        // Scrolls that end before the view had time to preview give one
+        // preview, of the last value.
+        QTest::keyClick(slider, Qt::Key_End);
+        QTest::keyClick(slider, Qt::Key_Right);
         ProcessEvents();
         return int(QDialog::Rejected);
     });
     page.OnNotify(kEffectContrast);
-    EXPECT_EQ(messages, (std::vector<Message>{Backup(1), Effect(2001, 115), Effect(2001, 105), Backup(0)}));
+    EXPECT_NE(wheeled, 105);
+    EXPECT_EQ(messages, (std::vector<Message>{Backup(1), Effect(2001, 115), Effect(2001, 105), Effect(2001, wheeled),
+                                              Effect(2001, -105), Backup(0)}));
 }
 
 TEST_F(ImagePageTest, OneStepEffectsApplyAtOnceWithOneUndoStep)
