@@ -32,7 +32,7 @@ const QString CLumettoDoc::kProductName = QStringLiteral("Pressmoor");
 const QString CLumettoDoc::kCompanyName = QStringLiteral("Quendry Systems");
 const QString CLumettoDoc::kPublicationTag = QStringLiteral("kvdf");
 const QString CLumettoDoc::kLabelTag = QStringLiteral("lblf");
-const QString CLumettoDoc::kPublicationFilter = QStringLiteral("Tavrin Files (*.kvdf)|*.kvdf; |All Files (*.*)|*.*|");
+const QString CLumettoDoc::kPublicationFilter = QStringLiteral("Pressmoor Publications (*.kvdf)|*.kvdf; |All Files (*.*)|*.*|");
 
 const QString CLumettoDoc::kWrongFormatMessage =
     QStringLiteral("The file has wrong format and not made to be used with this application.");

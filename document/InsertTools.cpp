@@ -132,7 +132,7 @@ void CLumettoDoc::ShowShapeTip()
     ShowMessageTip(QStringLiteral("TIP104"), QStringLiteral("Next Steps"),
                    QStringLiteral("1. Now click on your design area to place it.\n"
                                   "2. Then you will see black dots around it. Drag them to resize.\n"
-                                  "3. Change it's color etc. in the right side properties area."),
+                                  "3. Change its color etc. in the right side properties area."),
                    kDontShowAgain, 1);
 }
 
@@ -141,7 +141,7 @@ void CLumettoDoc::ShowDrawLineTip()
     ShowMessageTip(QStringLiteral("TIP105"), QStringLiteral("Next Steps"),
                    QStringLiteral("1. Now click and drag mouse on your design area.\n"
                                   "2. Then you will see black dots around it. Drag them to resize.\n"
-                                  "3. Change it's color etc. in the right side properties area."),
+                                  "3. Change its color etc. in the right side properties area."),
                    kDontShowAgain, 1);
 }
 
@@ -150,7 +150,7 @@ void CLumettoDoc::ShowTextTip()
     ShowMessageTip(QStringLiteral("TIP103"), QStringLiteral("Next steps"),
                    QStringLiteral("1. Now click on your design area to place the text\n"
                                   "2. Then you will see black dots around it. Drag them to resize.\n"
-                                  "3. Change it's color, text in the right side properties area."),
+                                  "3. Change its color, text in the right side properties area."),
                    kDontShowAgain, 1);
 }
 

@@ -13,7 +13,7 @@ namespace TemplateLibrary {
 const QString kTemplateExtension = QStringLiteral(".kvdt");
 const QString kNoTemplateItem = QStringLiteral(" -None-");
 const QString kNoTemplatesMessage =
-    QStringLiteral("No supported templates are found in this folder or this folder does not exists:");
+    QStringLiteral("No supported templates are found in this folder or this folder does not exist:");
 
 namespace {
 

@@ -155,7 +155,7 @@ QString CBrowDataSource::BrowseFilter(int type)
     case typeText:
         return QStringLiteral("Comma separated files(.csv)|*.csv; |Data Files(.dat)|*.dat; |Text files(.txt)|*.txt; "
                               "|All Files (*.*)|*.*|");
-    default: return QStringLiteral("MS Acccess DB(.mdb, .accdb)|*.mdb;*.accdb|");
+    default: return QStringLiteral("MS Access DB(.mdb, .accdb)|*.mdb;*.accdb|");
     }
 }
 

@@ -116,7 +116,7 @@ CDataEntryDlg::CDataEntryDlg(QWidget* parent)
         QStringLiteral("Data Edit: The data edit in this window does not update data in the underlying database/file."),
         noteGroup));
     noteLayout->addWidget(WrappedLabel(
-        QStringLiteral("You can export your updated data in a delimiter file for later use. We highly recomend you "
+        QStringLiteral("You can export your updated data in a delimiter file for later use. We highly recommend you "
                        "export your data because they will not be saved with your .kvdf file."),
         noteGroup));
 

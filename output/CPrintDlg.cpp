@@ -50,6 +50,12 @@ constexpr double kCentimetresPerInch = 2.54;
 constexpr double kPreviewLengthLimit = 1000.0;
 
 const QString kParseIntMessage = QStringLiteral("Please enter an integer.");
+
+// "1 record", "2 records": a count with its noun in the right number.
+QString Counted(int count, const char* singular, const char* plural)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? singular : plural));
+}
 const QString kParseRealMessage = QStringLiteral("Please enter a number.");
 
 void SetControlId(QWidget* control, int id, const char* name)
@@ -575,10 +581,9 @@ void CPrintDlg::UpdateStatusText()
             "Note: There is no database-linked text in your design. So all printing will be identical."));
         m_btnEstimate->setEnabled(false);
     } else {
-        m_txtStatus->setText(QString::asprintf(
-            "NOTE: You have %d records in your datasource. Click on the Estimate button to find out number of "
-            "sheets needed to print your data.",
-            m_nRecordCount - 1));
+        m_txtStatus->setText(QStringLiteral("NOTE: You have %1 in your datasource. Click on the Estimate button to "
+                                            "find out number of sheets needed to print your data.")
+                                 .arg(Counted(m_nRecordCount - 1, "record", "records")));
         m_btnEstimate->setEnabled(true);
     }
 }
@@ -735,10 +740,11 @@ void CPrintDlg::OnBnClickedEstimate()
 {
     UpdateSheetCount();
     if (m_nRecordCount >= 0)
-        AfxMessageBox(QString::asprintf("You have a total of %d records linked to this print job.\n\n"
-                                        "With the current print options you selected you need \n"
-                                        "%d sheets to print all your records!",
-                                        m_nRecordCount - 1, m_nSheetsNeeded));
+        AfxMessageBox(QStringLiteral("You have a total of %1 linked to this print job.\n\n"
+                                     "With the current print options you selected you need \n"
+                                     "%2 to print all your records!")
+                          .arg(Counted(m_nRecordCount - 1, "record", "records"),
+                               Counted(m_nSheetsNeeded, "sheet", "sheets")));
     else
         AfxMessageBox(QStringLiteral("If you have database-linked-text you can click this \n"
                                      "button to estimate the total number of sheets needed \n"
@@ -868,7 +874,7 @@ void CPrintDlg::OnOK()
     if (m_nStartCol > cols) {
         AfxMessageBox(QStringLiteral("You have chosen:\n\tNo. Of Columns = ") + QString::asprintf("%d", cols)
                       + QStringLiteral("\n\tStart Printing From Col = ") + QString::asprintf("%d", m_nStartCol)
-                      + QStringLiteral("\n\nStart Printing From Column number cannot exceed total No. Cloumns\n"
+                      + QStringLiteral("\n\nStart Printing From Column number cannot exceed total No. Columns\n"
                                        "on a sheet. Please correct Start Printing From Column number!"));
         return;
     }

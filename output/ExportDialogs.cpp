@@ -28,7 +28,7 @@ CResolutionDlg::CResolutionDlg(QWidget* parent)
     auto* noteLayout = new QVBoxLayout(note);
     for (const char* text : {"If you want to print your publication from this image at your local store (e.g. Kinko's), "
                              "we recommend an image resolution of at least 300 dpi (dots/inch).",
-                             "Images with higher DPI resolution produces better print quality, but the image file "
+                             "Images with higher DPI resolution produce better print quality, but the image file "
                              "size becomes bigger."}) {
         auto* label = new QLabel(QString::fromLatin1(text));
         label->setWordWrap(true);

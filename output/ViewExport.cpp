@@ -31,9 +31,9 @@ const QString kFailedToSaveText = QStringLiteral("Failed to save.");
 const QString kImageFilter = QStringLiteral(
     "Bitmap image(*.bmp)|*.bmp|JPEG image(*.jpg)|*.jpg|GIF image(*.gif)|*.gif|PNG image(*.png)|*.png|"
     "Tiff image(*.tif)|*.tif||");
-const QString kTemplateFilter = QStringLiteral("Tessaly Templates(.kvdt)|*.kvdt|");
+const QString kTemplateFilter = QStringLiteral("Pressmoor Templates (*.kvdt)|*.kvdt|");
 const QString kSaveAsFilter =
-    QStringLiteral("Quendry Tavrin(*.kvdf)|*.kvdf|PDF file(*.pdf)|*.pdf|All Files(*.*)|*.*||");
+    QStringLiteral("Pressmoor Publications (*.kvdf)|*.kvdf|PDF file(*.pdf)|*.pdf|All Files(*.*)|*.*||");
 const char* const kImageExtensions[] = {"bmp", "jpg", "gif", "png", "tif"};
 
 // The extension after the file name's last dot, or empty.

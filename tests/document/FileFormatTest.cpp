@@ -806,7 +806,7 @@ TEST_F(FileFormat, SaveDialogProposesThePathTitleOrUntitled)
         EXPECT_EQ(seen.initialPath, c.proposed);
     }
     EXPECT_FALSE(seen.open);
-    EXPECT_EQ(seen.filter, QStringLiteral("Tavrin Files (*.kvdf)|*.kvdf; |All Files (*.*)|*.*|"));
+    EXPECT_EQ(seen.filter, QStringLiteral("Pressmoor Publications (*.kvdf)|*.kvdf; |All Files (*.*)|*.*|"));
     EXPECT_EQ(seen.filterIndex, 1);
     EXPECT_EQ(seen.defaultExtension, QStringLiteral("kvdf"));
     EXPECT_TRUE(seen.overwritePrompt);

@@ -77,13 +77,13 @@ constexpr TipText kTipTexts[] = {
      "3. Repeat 1 && 2 to bring more data columns."},
     {"TIP103", "Next steps",
      "1. Now click on your design area to place the text\n2. Then you will see black dots around it. Drag them "
-     "to resize.\n3. Change it's color, text in the right side properties area."},
+     "to resize.\n3. Change its color, text in the right side properties area."},
     {"TIP104", "Next Steps",
      "1. Now click on your design area to place it.\n2. Then you will see black dots around it. Drag them to "
-     "resize.\n3. Change it's color etc. in the right side properties area."},
+     "resize.\n3. Change its color etc. in the right side properties area."},
     {"TIP105", "Next Steps",
      "1. Now click and drag mouse on your design area.\n2. Then you will see black dots around it. Drag them to "
-     "resize.\n3. Change it's color etc. in the right side properties area."},
+     "resize.\n3. Change its color etc. in the right side properties area."},
 };
 
 const QString kTipSection = QStringLiteral("Options\\TipMsg");

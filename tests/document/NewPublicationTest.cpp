@@ -394,7 +394,7 @@ TEST_F(NewPublication, ACategoryWithoutTemplatesIsReportedWithItsFolders)
         ASSERT_EQ(boxes.Requests().size(), 1);
         EXPECT_EQ(boxes.Requests()[0].text, TemplateLibrary::NoTemplatesText(0));
         EXPECT_TRUE(boxes.Requests()[0].text.startsWith(QStringLiteral(
-            "No supported templates are found in this folder or this folder does not exists:\n")));
+            "No supported templates are found in this folder or this folder does not exist:\n")));
         EXPECT_EQ(Items(w.TemplateList()), QStringList({" -None-"}));
         EXPECT_EQ(SelectedRow(w.TemplateList()), -1);
         EXPECT_TRUE(w.m_strTemplatePath.isEmpty());

@@ -840,7 +840,7 @@ TEST_F(DataSource, BrowseListsTheSheetsAndChoosingOneWritesItsQuery)
     EXPECT_EQ(dialog.m_nFieldCount, 1);
     EXPECT_EQ(CBrowDataSource::BrowseFilter(1),
               QStringLiteral("Comma separated files(.csv)|*.csv; |Data Files(.dat)|*.dat; |Text files(.txt)|*.txt; |All Files (*.*)|*.*|"));
-    EXPECT_EQ(CBrowDataSource::BrowseFilter(2), QStringLiteral("MS Acccess DB(.mdb, .accdb)|*.mdb;*.accdb|"));
+    EXPECT_EQ(CBrowDataSource::BrowseFilter(2), QStringLiteral("MS Access DB(.mdb, .accdb)|*.mdb;*.accdb|"));
 }
 
 TEST_F(DataSource, DelimitedChoicesAreStoredAndTheFileIsSplitByThem)

@@ -383,7 +383,7 @@ TEST_F(ExportFixture, SaveAsFollowsTheFilter)
         EXPECT_EQ(app.m_strDocumentPath, Path(QString::fromLatin1(c.typed)));
     }
     EXPECT_EQ(fileRequests[0].filter,
-              QStringLiteral("Quendry Tavrin(*.kvdf)|*.kvdf|PDF file(*.pdf)|*.pdf|All Files(*.*)|*.*||"));
+              QStringLiteral("Pressmoor Publications (*.kvdf)|*.kvdf|PDF file(*.pdf)|*.pdf|All Files(*.*)|*.*||"));
 }
 
 // Save As Template starts in the user's folder of the category and adds
@@ -398,7 +398,7 @@ TEST_F(ExportFixture, SaveAsTemplate)
     view->RouteCommand(Cmd::ID_FILE_SAVE_AS_TEMPLATE);
     ASSERT_EQ(fileRequests.size(), 1);
     EXPECT_EQ(fileRequests[0].initialPath, folder);
-    EXPECT_EQ(fileRequests[0].filter, QStringLiteral("Tessaly Templates(.kvdt)|*.kvdt|"));
+    EXPECT_EQ(fileRequests[0].filter, QStringLiteral("Pressmoor Templates (*.kvdt)|*.kvdt|"));
     EXPECT_EQ(fileRequests[0].defaultExtension, QStringLiteral("kvdt"));
     EXPECT_TRUE(fileRequests[0].overwritePrompt);
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("mine.kvdt"))));

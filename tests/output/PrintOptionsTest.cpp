@@ -665,15 +665,19 @@ TEST_F(PrintOptions, EstimateAtTheSheetNumbers)
         EXPECT_EQ(pages, QString::number(c.sheets * c.pages));
         EXPECT_EQ(d.m_nSheetsNeeded, c.sheets * c.pages);
         EXPECT_TRUE(estimateEnabled);
-        EXPECT_EQ(status, QStringLiteral("NOTE: You have %1 records in your datasource. Click on the Estimate button "
+        // One record and one sheet are named in the singular.
+        const int records = c.records - 1;
+        const int sheets = c.sheets * c.pages;
+        const QString recordText = QString::number(records) + (records == 1 ? " record" : " records");
+        const QString sheetText = QString::number(sheets) + (sheets == 1 ? " sheet" : " sheets");
+        EXPECT_EQ(status, QStringLiteral("NOTE: You have %1 in your datasource. Click on the Estimate button "
                                          "to find out number of sheets needed to print your data.")
-                              .arg(c.records - 1));
+                              .arg(recordText));
         EXPECT_EQ(messages.Texts(),
-                  QStringList{QStringLiteral("You have a total of %1 records linked to this print job.\n\nWith the "
-                                             "current print options you selected you need \n%2 sheets to print all "
+                  QStringList{QStringLiteral("You have a total of %1 linked to this print job.\n\nWith the "
+                                             "current print options you selected you need \n%2 to print all "
                                              "your records!")
-                                  .arg(c.records - 1)
-                                  .arg(c.sheets * c.pages)});
+                                  .arg(recordText, sheetText)});
     }
 }
 
@@ -749,7 +753,7 @@ TEST_F(PrintOptions, OkRefusesAStartBeyondTheReducedGrid)
         "exceed total No. Rows\non a sheet. Please correct Start Printing From Row number!");
     const QString colMessage = QStringLiteral(
         "You have chosen:\n\tNo. Of Columns = 1\n\tStart Printing From Col = 3\n\nStart Printing From Column number "
-        "cannot exceed total No. Cloumns\non a sheet. Please correct Start Printing From Column number!");
+        "cannot exceed total No. Columns\non a sheet. Please correct Start Printing From Column number!");
     PrintLayout layout;
     layout.m_nRows = 10;
     layout.m_nCols = 3;
