@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,7 +78,6 @@ CPDFOptionsDlg::CPDFOptionsDlg(QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     m_pFileName = new QLineEdit;
     m_pFileName->setObjectName(QStringLiteral("1144"));
-    m_pFileName->setReadOnly(true);
     auto* browse = new QPushButton(QStringLiteral("Browse..."));
     browse->setObjectName(QStringLiteral("1142"));
     connect(browse, &QPushButton::clicked, this, &CPDFOptionsDlg::OnBnClickedBrowse);
@@ -120,6 +120,7 @@ void CPDFOptionsDlg::OnInitDialog()
     m_pAll->setChecked(true);
     m_pQuality->setCurrentIndex(2);
     m_pFileName->setText(m_strFileName);
+    m_strCheckedName = m_strFileName.trimmed();
 }
 
 void CPDFOptionsDlg::OnBnClickedBrowse()
@@ -140,6 +141,48 @@ void CPDFOptionsDlg::OnBnClickedBrowse()
     if (QFileInfo(path).suffix().toLower() != QStringLiteral("pdf"))
         path += QStringLiteral(".pdf");
     m_pFileName->setText(path);
+    m_strCheckedName = path;
+}
+
+bool CPDFOptionsDlg::CheckTypedName()
+{
+    CLumettoApp* app = AfxGetApp();
+    QString path = m_strFileName;
+    // A bare name goes where Browse would start.
+    if (QDir::isRelativePath(path)) {
+        const QString last = app ? app->m_strDocumentPath : QString();
+        const QFileInfo lastInfo(last);
+        const QString folder = last.isEmpty() ? QDir::currentPath() : lastInfo.isDir() ? last : lastInfo.absolutePath();
+        path = QDir(folder).filePath(path);
+    }
+    path = QDir::cleanPath(path);
+    if (QFileInfo(path).suffix().toLower() != QStringLiteral("pdf"))
+        path += QStringLiteral(".pdf");
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        AfxMessageBox(QStringLiteral("\"%1\" is a folder.\nPlease enter a name for the PDF file.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      MB_ICONWARNING);
+        return false;
+    }
+    if (!info.absoluteDir().exists()) {
+        AfxMessageBox(QStringLiteral("The folder \"%1\" does not exist.\nPlease choose a folder that exists.")
+                          .arg(QDir::toNativeSeparators(info.absolutePath())),
+                      MB_ICONWARNING);
+        return false;
+    }
+    if (info.exists()
+        && AfxMessageBox(QStringLiteral("The following file exists: \n") + path
+                             + QStringLiteral("\n\nDo you want to overwrite this file?"),
+                         MB_YESNO | MB_ICONINFORMATION)
+            != IDYES)
+        return false;
+    if (app)
+        app->m_strDocumentPath = path;
+    m_strFileName = path;
+    m_strCheckedName = path;
+    m_pFileName->setText(path);
+    return true;
 }
 
 void CPDFOptionsDlg::OnOK()
@@ -149,6 +192,10 @@ void CPDFOptionsDlg::OnOK()
         AfxMessageBox(kNoFileNameText, MB_ICONWARNING);
         return;
     }
+    // A name typed into the field is checked as the Browse dialog checks
+    // the one chosen there.
+    if (m_strFileName != m_strCheckedName && !CheckTypedName())
+        return;
     m_bAllPages = m_pAll->isChecked();
     m_fQuality = float(m_pQuality->currentIndex() + 1);
     if ((m_bAllPages && m_fQuality * float(m_nPageCount) > 8.0f) || m_fQuality > 3.0f) {

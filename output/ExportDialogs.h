@@ -26,7 +26,8 @@ private:
     QComboBox* m_pList = nullptr;   // 1115
 };
 
-// "PDF Options": the file name, all pages or the current one, quality 1 to 6.
+// "PDF Options": the file name (typed or chosen with Browse), all pages or
+// the current one, quality 1 to 6.
 class CPDFOptionsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -55,4 +56,12 @@ private:
     QRadioButton* m_pAll = nullptr;     // 1182
     QRadioButton* m_pCurrent = nullptr; // 1183
     QComboBox* m_pQuality = nullptr;    // 1184
+    // The name last set by the caller or chosen with Browse; any other text
+    // in the field was typed and is checked on OK.
+    QString m_strCheckedName;
+
+    // Completes a typed name as Browse does (its folder when it has none,
+    // ".pdf" when it lacks it), refuses a folder or a missing folder and
+    // asks before replacing a file. False keeps the dialog open.
+    bool CheckTypedName();
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -55,6 +56,28 @@ QByteArray FormatForExtension(const QString& ext3)
     if (e == QLatin1String("png"))
         return "png";
     return "bmp";
+}
+
+// The name Save As Image proposes: the publication's name (its title while
+// it has no file) with the picture extension, in the folder last used.
+QString ProposedPictureName(const CLumettoDoc& doc, const QString& lastPath, const QString& ext)
+{
+    QString base = QFileInfo(doc.GetPathName()).completeBaseName();
+    if (base.isEmpty())
+        base = QFileInfo(doc.GetTitle()).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("Untitled");
+    const QFileInfo last(lastPath);
+    const QString folder = lastPath.isEmpty() ? QString() : last.isDir() ? lastPath : last.absolutePath();
+    return folder.isEmpty() ? base + QLatin1Char('.') + ext : QDir(folder).filePath(base + QLatin1Char('.') + ext);
+}
+
+// Publications and templates keep their extensions: a picture written under
+// such a name would pass for one of them.
+bool IsPublicationName(const QString& path)
+{
+    const QString ext = Extension(path).toLower();
+    return ext == QLatin1String("kvdf") || ext == QLatin1String("kvdt");
 }
 
 // Waits with the wait cursor for the life of the object.
@@ -135,11 +158,20 @@ void CLumettoView::OnFileSaveAsImage()
         request.filterIndex = 1;
         request.mustExist = false;
         request.overwritePrompt = true;
-        request.initialPath = app->m_strDocumentPath;
+        request.initialPath = ProposedPictureName(*doc, app->m_strDocumentPath,
+                                                  QString::fromLatin1(kImageExtensions[0]));
         const FileDialogResult result = RunFileDialog(request, this);
         if (!result.accepted)
             return;
         QString path = result.path;
+        if (IsPublicationName(path)) {
+            AfxMessageBox(QStringLiteral("\"%1\" is the name of a publication or template.\n\n"
+                                         "A picture cannot be saved under a name ending in .kvdf or .kvdt. "
+                                         "Please choose another name.")
+                              .arg(QFileInfo(path).fileName()),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         app->m_strDocumentPath = path;
         const int filter = std::clamp(result.filterIndex, 1, 5);
         const QString ext = QString::fromLatin1(kImageExtensions[filter - 1]);

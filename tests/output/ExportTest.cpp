@@ -39,6 +39,10 @@ using namespace Cmd;
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <cmath>
@@ -118,6 +122,8 @@ struct ExportFixture : ::testing::Test {
     QStringList dialogs;
     // PDF options: what to set before OK (empty name keeps the field).
     QString pdfName;
+    // Typed into the field key by key instead (when not empty).
+    QString pdfTyped;
     bool pdfAllPages = true;
     int pdfQualityIndex = 2;
     QString pdfFieldSeen;
@@ -147,6 +153,10 @@ struct ExportFixture : ::testing::Test {
                 pdfFieldSeen = pdf->FileNameEdit()->text();
                 if (!pdfName.isEmpty())
                     pdf->FileNameEdit()->setText(pdfName);
+                if (!pdfTyped.isEmpty()) {
+                    pdf->FileNameEdit()->clear();
+                    QTest::keyClicks(pdf->FileNameEdit(), pdfTyped);
+                }
                 (pdfAllPages ? pdf->AllPagesButton() : pdf->CurrentPageButton())->setChecked(true);
                 pdf->QualityList()->setCurrentIndex(pdfQualityIndex);
                 pdf->OnOK();
@@ -207,7 +217,8 @@ TEST_F(ImageExport, EachFormatHoldsThePageAndNoDatabaseText)
     EXPECT_FALSE(fileRequests[0].open);
     EXPECT_TRUE(fileRequests[0].overwritePrompt);
     EXPECT_EQ(fileRequests[0].filterIndex, 1);
-    EXPECT_EQ(fileRequests[0].initialPath, dir.path());
+    EXPECT_EQ(QFileInfo(fileRequests[0].initialPath).absolutePath(), dir.path());
+    EXPECT_EQ(QFileInfo(fileRequests[0].initialPath).suffix(), QStringLiteral("bmp"));
 }
 
 // A known extension decides the format whatever the filter; any other name
@@ -305,6 +316,98 @@ TEST_F(ImageExport, OverwriteQuestionAndCancel)
     const int before = int(QDir(dir.path()).entryList(QDir::Files).size());
     view->OnFileSaveAsImage();
     EXPECT_EQ(int(QDir(dir.path()).entryList(QDir::Files).size()), before);
+}
+
+// The picture's name is proposed from the publication's (its title while it
+// has no file) with the picture extension, in the folder last used, never as
+// the publication's own file.
+TEST_F(ImageExport, ProposesThePublicationsNameAsAPicture)
+{
+    QTemporaryDir elsewhere;
+    struct Case {
+        QString pathName;
+        QString title;
+        QString lastPath;
+        QString proposed;
+    } cases[] = {
+        {Path(QStringLiteral("flyer.kvdf")), QString(), Path(QStringLiteral("flyer.kvdf")), Path(QStringLiteral("flyer.bmp"))},
+        {QString(), QStringLiteral("Untitled2"), dir.path(), Path(QStringLiteral("Untitled2.bmp"))},
+        {elsewhere.filePath(QStringLiteral("my.card.kvdf")), QString(), dir.path(), Path(QStringLiteral("my.card.bmp"))},
+        {QString(), QString(), dir.path(), Path(QStringLiteral("Untitled.bmp"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        if (c.pathName.isEmpty()) {
+            doc.SetPathName(QString(), false);
+            doc.SetTitle(c.title);
+        } else {
+            doc.SetPathName(c.pathName);
+        }
+        app.m_strDocumentPath = c.lastPath;
+        fileAnswer = {};
+        view->OnFileSaveAsImage();
+        ASSERT_FALSE(fileRequests.isEmpty());
+        EXPECT_EQ(fileRequests.back().initialPath, c.proposed);
+        EXPECT_EQ(fileRequests.back().filterIndex, 1);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// In the file dialog itself: the publication's name shows with ".bmp", and
+// choosing another picture type changes the proposed extension with it.
+TEST_F(ImageExport, FileDialogShowsThePictureName)
+{
+    doc.SetPathName(Path(QStringLiteral("flyer.kvdf")));
+    app.m_strDocumentPath = doc.GetPathName();
+    const FileDialogResponder files = SetFileDialogResponder(nullptr);
+    QString shown;
+    QString afterPng;
+    const DialogResponder dialogs = SetDialogResponder([&](QDialog& d) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(&d);
+        if (!fileDialog)
+            return int(QDialog::Rejected);   // the resolution dialog: closed
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (!name || !types)
+            return int(QDialog::Rejected);
+        shown = name->text();
+        types->setFocus();
+        for (int i = 0; i < 3; ++i)   // BMP, JPEG, GIF, PNG
+            QTest::keyClick(types, Qt::Key_Down);
+        afterPng = name->text();
+        return int(QDialog::Rejected);
+    });
+    view->OnFileSaveAsImage();
+    SetDialogResponder(dialogs);
+    SetFileDialogResponder(files);
+    EXPECT_EQ(shown, QStringLiteral("flyer.bmp"));
+    EXPECT_EQ(afterPng, QStringLiteral("flyer.png"));
+}
+
+// A name ending in .kvdf or .kvdt is refused with a message: the publication
+// stays as it was and no picture is written.
+TEST_F(ImageExport, RefusesPublicationAndTemplateNames)
+{
+    const QString publication = Path(QStringLiteral("flyer.kvdf"));
+    {
+        QFile f(publication);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("publication");
+    }
+    app.m_nExportDpi = 100;
+    const QString lastPath = app.m_strDocumentPath;
+    for (const auto& [typed, filter] : {std::pair{"flyer.kvdf", 1}, {"flyer.kvdf", 4}, {"card.KVDT", 2}}) {
+        SCOPED_TRACE(typed);
+        boxes.Clear();
+        Answer(QString::fromLatin1(typed), filter);
+        view->OnFileSaveAsImage();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("ending in .kvdf or .kvdt")));
+        EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromLatin1(typed)));
+        EXPECT_EQ(ReadAll(publication), QByteArray("publication"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("flyer.kvdf")});
+        EXPECT_EQ(app.m_strDocumentPath, lastPath);
+    }
 }
 
 // A save that fails says "Failed to save." and leaves the earlier file as
@@ -632,6 +735,74 @@ TEST_F(PdfExport, BrowseAddsPdf)
         EXPECT_EQ(app.m_strDocumentPath, Path(QString::fromLatin1(typed)));
     }
     EXPECT_EQ(fileRequests.back().filter, QStringLiteral("PDF file(*.pdf)|*.pdf|"));
+}
+
+// A name typed into the field is taken as one chosen with Browse: a bare
+// name goes to the folder Browse starts in and ".pdf" is added when it is
+// missing; a folder, a folder that does not exist and a file the user will
+// not replace keep the dialog open with a message.
+TEST_F(PdfExport, TypedNameIsCheckedLikeBrowse)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub.pdf")));
+    {
+        QFile f(Path(QStringLiteral("old.pdf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    struct Case {
+        QString typed;
+        int answer;         // to the overwrite question, 0 when none comes
+        QString result;     // empty: the dialog stays open
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("report"), 0, Path(QStringLiteral("report.pdf")), nullptr},
+        {QStringLiteral("  ") + Path(QStringLiteral("a.PDF")), 0, Path(QStringLiteral("a.PDF")), nullptr},
+        {Path(QStringLiteral("b.kvdf")), 0, Path(QStringLiteral("b.kvdf.pdf")), nullptr},
+        {Path(QStringLiteral("sub.pdf")), 0, QString(), "is a folder"},
+        {Path(QStringLiteral("missing/c.pdf")), 0, QString(), "does not exist"},
+        {Path(QStringLiteral("old.pdf")), IDNO, QString(), "The following file exists"},
+        {Path(QStringLiteral("old.pdf")), IDYES, Path(QStringLiteral("old.pdf")), "The following file exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.Clear();
+        app.m_strDocumentPath = dir.path();
+        CPDFOptionsDlg dlg;
+        dlg.m_nPageCount = 1;
+        dlg.OnInitDialog();
+        dlg.QualityList()->setCurrentIndex(0);
+        dlg.show();
+        QTest::keyClicks(dlg.FileNameEdit(), c.typed);
+        if (c.answer)
+            boxes.Answer(c.answer);
+        QPushButton* ok = dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, !c.result.isEmpty());
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromLatin1(c.message))) << boxes.Texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+        }
+        if (!c.result.isEmpty()) {
+            EXPECT_EQ(dlg.m_strFileName, c.result);
+            EXPECT_EQ(app.m_strDocumentPath, c.result);
+        } else {
+            EXPECT_EQ(app.m_strDocumentPath, dir.path());
+        }
+    }
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("old.pdf"))), QByteArray("earlier"));
+}
+
+// Through the command: a name typed into the options dialog receives the PDF.
+TEST_F(PdfExport, TypedNameReceivesThePdf)
+{
+    pdfTyped = QStringLiteral("typed");
+    pdfQualityIndex = 0;
+    view->OnFileExportAsPdf();
+    const QString file = Path(QStringLiteral("typed.pdf"));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("PDF file has been successfully created at:\n") + file});
+    EXPECT_TRUE(ReadAll(file).startsWith("%PDF"));
 }
 
 // A PDF that cannot be written says so; a writer that does not finish
