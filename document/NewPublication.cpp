@@ -8,6 +8,7 @@
 #include "app/CLumettoView.h"
 #include "document/CNewCardWizard.h"
 #include "document/FileHelpers.h"
+#include "document/TemplateLibrary.h"
 #include "elements/BackgroundElements.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -23,11 +24,14 @@ const QString kMismatchAdvice = QStringLiteral(
     "Please move them inside the design area or delete them if not needed.");
 
 // The size-mismatch text, or none when the page is at least as large as the
-// template's in both directions.
+// template's in both directions. Sides are compared as the dialog shows the
+// template's size, in tenths of an inch: a label sheet's 2.62 inch label and
+// a template of 2.63 inches both read 2.6 and are the same size.
 QString SizeMismatchText(int nWidth, int nHeight, int nTemplateWidth, int nTemplateHeight)
 {
-    const bool narrower = nWidth < nTemplateWidth;
-    const bool lower = nHeight < nTemplateHeight;
+    using TemplateLibrary::ShownTenths;
+    const bool narrower = ShownTenths(nWidth) < ShownTenths(nTemplateWidth);
+    const bool lower = ShownTenths(nHeight) < ShownTenths(nTemplateHeight);
     if (narrower && lower)
         return QStringLiteral("Your publication size is smaller than the template's size.") + kMismatchAdvice;
     if (narrower)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace TemplateLibrary {
@@ -115,6 +116,11 @@ QString TemplateSizeText(int nWidth, int nHeight)
     return QStringLiteral("Template's Size is: ")
         + QString::asprintf("%1.1f%s%1.1f", double(nWidth) / 100.0, " X ", double(nHeight) / 100.0)
         + QStringLiteral(" ") + QStringLiteral("Inch");
+}
+
+int ShownTenths(int nHundredths)
+{
+    return int(std::lround(QString::asprintf("%1.1f", double(nHundredths) / 100.0).toDouble() * 10.0));
 }
 
 QSize PreviewDisplaySize(int nWidth, int nHeight, QSize client)

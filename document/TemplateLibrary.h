@@ -50,6 +50,9 @@ QString NoTemplatesText(int category);
 
 // "Template's Size is: 8.5 X 11.0 Inch" for a page in hundredths of an inch.
 QString TemplateSizeText(int nWidth, int nHeight);
+// A page side in tenths of an inch, rounded as the size text shows it: the
+// precision at which a template's size is compared with the page chosen.
+int ShownTenths(int nHundredths);
 
 // The size the preview is shown at: the page size (one pixel per hundredth
 // of an inch), multiplied by 0.8 with the fraction cut off until it fits the

@@ -656,6 +656,11 @@ TEST_F(NewPublication, ASmallerSizeThanTheTemplateWarnsOnceWithTheSidesThatShran
         {"11", "5", false, QStringLiteral("Your publication size's height is smaller than the template's height.") + advice},
         {"11", "8.5", false, QString()},
         {"12", "9", false, QString()},
+        // Sides are compared in tenths of an inch, as the template's size is
+        // shown: 10.96 reads 11.0 like the template, 10.94 reads 10.9.
+        {"10.96", "8.46", false, QString()},
+        {"10.94", "8.5", false, QStringLiteral("Your publication size's width is smaller than the template's width.") + advice},
+        {"11", "8.44", false, QStringLiteral("Your publication size's height is smaller than the template's height.") + advice},
         {"4.25", "5.5", true, QString()},
     };
     for (const Case& c : cases) {
@@ -680,6 +685,27 @@ TEST_F(NewPublication, ASmallerSizeThanTheTemplateWarnsOnceWithTheSidesThatShran
         // A blank design reads no template.
         EXPECT_EQ(doc->m_elements.isEmpty(), c.blank);
     }
+}
+
+// The address-label template the program ships, chosen with the label size
+// it was made for, is no mismatch.
+TEST_F(NewPublication, TheShippedAddressLabelTemplateFitsItsLabel)
+{
+    const QString shipped = QStringLiteral(PRESSMOOR_DATA) + QStringLiteral("/Templates/Cat3/Address Label.kvdt");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    ASSERT_TRUE(QDir().mkpath(ProgramPath(QStringLiteral("Templates/Cat3"))));
+    ASSERT_TRUE(QFile::copy(shipped, ProgramPath(QStringLiteral("Templates/Cat3/Address Label.kvdt"))));
+    wizard = [&](CNewCardWizard& w) {
+        ClickRowNamed(w.CategoryList(), QStringLiteral("Address Labels"));
+        ASSERT_EQ(SelectedRow(w.TemplateList()), 1);
+        ClickRowNamed(w.SizeList(), QStringLiteral("Address Label: 2.62 x 1.00\" - Avery 5160 or similar"));
+        ClickOk(w);
+    };
+    const auto doc = NewDocument();
+    EXPECT_EQ(doc->m_nWidth, 262);
+    EXPECT_EQ(doc->m_nHeight, 100);
+    EXPECT_FALSE(doc->m_elements.isEmpty());
+    EXPECT_TRUE(tips.empty());
 }
 
 TEST_F(NewPublication, AChosenBackgroundBecomesPageOnesPictureAboveItsColour)
