@@ -318,7 +318,22 @@ QString CLumettoApp::WebPage(const QString& path)
 
 void CLumettoApp::OnHelpContents()
 {
-    ShellOpen(ProgramFolder::Resolve(QStringLiteral("kvdHelp.chm")));
+    // The user guide is a web page in the program folder, shown by the
+    // desktop's browser. When it is missing or no browser starts, the user
+    // learns where it is (or should be).
+    const QString guide = ProgramFolder::Resolve(QStringLiteral("Help/index.html"));
+    const QString shown = QDir::toNativeSeparators(guide);
+    if (!QFileInfo(guide).isFile()) {
+        AfxMessageBox(QStringLiteral("The user guide was not found. It belongs in the program folder as:\n%1")
+                          .arg(shown),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!ShellOpen(guide))
+        AfxMessageBox(QStringLiteral("The user guide could not be opened in a web browser.\n"
+                                     "You can open it with any browser; it is at:\n%1")
+                          .arg(shown),
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void CLumettoApp::OnHelpVisitOnline()

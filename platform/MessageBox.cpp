@@ -220,14 +220,12 @@ ShellOpenResponder SetShellOpenResponder(ShellOpenResponder responder)
     return old;
 }
 
-void ShellOpen(const QString& target)
+bool ShellOpen(const QString& target)
 {
-    if (ShellResponder()) {
-        ShellResponder()(target);
-        return;
-    }
+    if (ShellResponder())
+        return ShellResponder()(target);
     // A path opens as a file; anything else ("https://...", "mailto:...",
     // "www...") as the address it is.
     const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -87,8 +87,9 @@ PreviewFileDialogFactory SetPreviewFileDialogFactory(PreviewFileDialogFactory fa
 // of name filters a Qt file dialog takes.
 QStringList FilterToNameFilters(const QString& filter);
 
-// Opens a document or address with the desktop's default handler; failures
-// are not reported. Tests can intercept it.
-void ShellOpen(const QString& target);
-using ShellOpenResponder = std::function<void(const QString&)>;
+// Opens a document or address with the desktop's default handler. Returns
+// false when no handler could be started; callers that need to may tell the
+// user. Tests can intercept it (the responder answers for the desktop).
+bool ShellOpen(const QString& target);
+using ShellOpenResponder = std::function<bool(const QString&)>;
 ShellOpenResponder SetShellOpenResponder(ShellOpenResponder responder);

@@ -1,7 +1,7 @@
 #pragma once
 // The program folder: the folder of the running executable, holding the data
 // the program ships ("Graphics", "Backgrounds", "Samples", "Templates/Cat<N>",
-// "LDB", "tips.dat", "kvdHelp.chm").
+// "LDB", "tips.dat", "Help/index.html").
 
 #include <QString>
 

@@ -418,7 +418,10 @@ struct LabelClick : ::testing::Test {
         parent.show();
         label->setGeometry(10, 10, 200, 30);
         label->setObjectName(QStringLiteral("1040"));
-        previous = SetShellOpenResponder([this](const QString& target) { opened.append(target); });
+        previous = SetShellOpenResponder([this](const QString& target) {
+            opened.append(target);
+            return true;
+        });
     }
     void TearDown() override { SetShellOpenResponder(previous); }
     void Click() { QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5)); }

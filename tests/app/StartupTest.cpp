@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -168,16 +170,71 @@ TEST_F(StartupTest, HelpAndWebCommandsOpenTheirTargets)
     CLumettoApp app;
     ASSERT_TRUE(app.InitInstance({}));
     QStringList opened;
-    auto previous = SetShellOpenResponder([&](const QString& t) { opened << t; });
+    auto previous = SetShellOpenResponder([&](const QString& t) {
+        opened << t;
+        return true;
+    });
     Settings::WriteProfileString(QStringLiteral("Settings"), QStringLiteral("WebSite"), QStringLiteral("https://maker.test"));
     for (int id : {ID_HELP_CONTENTS, ID_HELP_VISIT_ONLINE, ID_HELP_GUIDE_ONLINE, ID_HELP_VIDEO_TOUR, ID_HELP_FORUM})
         EXPECT_TRUE(app.GetMainWnd()->Commands()->Execute(id)) << id;
     SetShellOpenResponder(previous);
-    EXPECT_EQ(opened, (QStringList{ProgramFolder::Path() + QStringLiteral("/kvdHelp.chm"),
+    EXPECT_TRUE(boxes.Requests().isEmpty()) << boxes.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(opened, (QStringList{ProgramFolder::Path() + QStringLiteral("/Help/index.html"),
                                    QStringLiteral("https://maker.test/"),
                                    QStringLiteral("https://maker.test/folwen/step-by-step/"),
                                    QStringLiteral("https://maker.test/folwen/tourlist.asp"),
                                    QStringLiteral("https://maker.test/forum/")}));
+}
+
+// The user guide ships in the program folder as a web page that describes
+// this program; when it is missing or no browser opens it, F1 says where it
+// is instead of doing nothing.
+TEST_F(StartupTest, HelpContentsOpensTheGuideOrSaysWhereItIs)
+{
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.GetMainWnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.GetMainWnd()));
+    const QString guide = ProgramFolder::Path() + QStringLiteral("/Help/index.html");
+    QFile file(guide);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << guide.toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>Pressmoor")));
+    for (const char* topic : {"New Publication Options", "Print Options", "PDF Options", "Data Entry", "Options"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(topic))) << topic;
+
+    QTemporaryDir empty;
+    struct Case {
+        QString folder;      // empty: the program's own
+        bool browserOpens;
+        const char* message; // nullptr: none
+    } cases[] = {
+        {QString(), true, nullptr},
+        {QString(), false, "could not be opened in a web browser"},
+        {empty.path(), true, "was not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message ? c.message : "opens");
+        ProgramFolder::SetPath(c.folder);
+        const QString expected = ProgramFolder::Resolve(QStringLiteral("Help/index.html"));
+        QStringList opened;
+        auto previous = SetShellOpenResponder([&](const QString& t) {
+            opened << t;
+            return c.browserOpens;
+        });
+        boxes.Clear();
+        QTest::keyClick(app.GetMainWnd(), Qt::Key_F1);
+        SetShellOpenResponder(previous);
+        ProgramFolder::SetPath(QString());
+        if (c.message) {
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_TRUE(boxes.Texts()[0].contains(QString::fromLatin1(c.message))) << boxes.Texts()[0].toStdString();
+            EXPECT_TRUE(boxes.Texts()[0].contains(QDir::toNativeSeparators(expected)));
+        } else {
+            EXPECT_TRUE(boxes.Texts().isEmpty());
+        }
+        EXPECT_EQ(opened, QFileInfo(expected).isFile() ? QStringList{expected} : QStringList{});
+    }
 }
 
 TEST_F(StartupTest, CommandsWithoutAHandlerAreDisabled)

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     SetMessageBoxResponder([](const MessageBoxRequest& r) { return DefaultAnswer(r.type); });
     SetDialogResponder([](QDialog&) { return 2; /* Cancel */ });
     SetFileDialogResponder([](const FileDialogRequest&) { return FileDialogResult{}; });
-    SetShellOpenResponder([](const QString&) {});
+    SetShellOpenResponder([](const QString&) { return true; });
 
     const int rc = RUN_ALL_TESTS();
     g_settingsDir = nullptr;
