@@ -314,7 +314,8 @@ public:
     // The zoom kept while printing.
     float m_fSavedZoom = 1.0f;
     // Grid and margin guides.
-    QRgb m_clrGrid = 0xFFE6E6E6;
+    static constexpr QRgb kDefaultGridColor = 0xFFE6E6E6;   // light grey
+    QRgb m_clrGrid = kDefaultGridColor;
     int m_nGridType = 1;          // 1 solid lines, 0 dotted lines
     int m_bShowTip = 1;           // written as "ShowTip" with the grid settings
     bool m_bDisplayGrid = false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -87,6 +88,9 @@ COptionsGeneral::COptionsGeneral(QWidget* parent)
     m_btnDisplayGrid = MakeButton<QCheckBox>(QStringLiteral("Display Grid"), "1059", grid);
     m_cboGridColor = new CColorPickerCombo(grid);
     m_cboGridColor->setObjectName(QStringLiteral("1062"));
+    // The grid's own grey has a name, rather than reading "More...".
+    m_cboGridColor->AddNamedColor(QStringLiteral("Light Grey"), CLumettoView::kDefaultGridColor);
+    m_cboGridColor->setMinimumWidth(130);
     m_cboGridSize = new QComboBox(grid);
     m_cboGridSize->setObjectName(QStringLiteral("1061"));
     auto* gridType = new QGroupBox(QStringLiteral("Grid Type"), grid);
@@ -225,12 +229,16 @@ COptionsSheet::COptionsSheet(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Options"));
     setObjectName(QStringLiteral("COptionsSheet"));
-    m_pageGeneral = new COptionsGeneral(this);
+    // A property sheet: its one page under a tab of its own.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("OptionsTabs"));
+    m_pageGeneral = new COptionsGeneral(m_tabs);
+    m_tabs->addTab(m_pageGeneral, QStringLiteral("General"));
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pageGeneral, 1);
+    layout->addWidget(m_tabs, 1);
     layout->addWidget(m_buttons);
 }
 

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QRadioButton;
+class QTabWidget;
 
 class COptionsGeneral : public QWidget {
     Q_OBJECT
@@ -82,6 +83,7 @@ class COptionsSheet : public QDialog {
 public:
     explicit COptionsSheet(QWidget* parent = nullptr);
 
+    QTabWidget* m_tabs = nullptr;
     COptionsGeneral* m_pageGeneral = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 

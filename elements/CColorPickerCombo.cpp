@@ -34,6 +34,17 @@ void CColorPickerCombo::InitColors()
     setCurrentIndex(0);
 }
 
+void CColorPickerCombo::AddNamedColor(const QString& name, QRgb argb)
+{
+    insertItem(MoreItem(), name, QVariant::fromValue<quint32>(ArgbToColorRef(argb)));
+}
+
+int CColorPickerCombo::MoreItem() const
+{
+    const int more = findText(MoreText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return more >= 0 ? more : count();
+}
+
 void CColorPickerCombo::AddColor(const QString& name, QRgb argb)
 {
     addItem(name, QVariant::fromValue<quint32>(ArgbToColorRef(argb)));
@@ -113,10 +124,17 @@ void DDX_ColorPicker(bool bSaveAndValidate, CColorPickerCombo& combo, QRgb& clr)
             return;
         }
     }
-    if (combo.count() <= CColorPickerCombo::kMoreItem)
+    const int more = combo.MoreItem();
+    // The owner's own colours sit between the table's and "More...".
+    for (int i = int(g_NamedColors.size()); i < more; ++i) {
+        if (ColorRefToArgb(combo.itemData(i).toUInt()) == clr) {
+            combo.setCurrentIndex(i);
+            return;
+        }
+    }
+    if (more >= combo.count())
         return;
-    combo.setCurrentIndex(CColorPickerCombo::kMoreItem);
-    combo.setItemData(CColorPickerCombo::kMoreItem,
-                      QVariant::fromValue<quint32>(ArgbToColorRef(clr)));
+    combo.setCurrentIndex(more);
+    combo.setItemData(more, QVariant::fromValue<quint32>(ArgbToColorRef(clr)));
     combo.update();
 }

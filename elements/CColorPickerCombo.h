@@ -21,6 +21,11 @@ public:
     // Adds the named colours in table order, then "More...", and selects the
     // first item.
     void InitColors();
+    // Adds a named colour of the owner's own (an opaque one) just before
+    // "More...", so the list can name a colour its owner uses by default.
+    void AddNamedColor(const QString& name, QRgb argb);
+    // The row of "More...": kMoreItem unless the owner added colours.
+    int MoreItem() const;
 
     // Paints one item (itemID -1: the empty field) in the rectangle.
     void DrawItem(QPainter& painter, const QRect& rcItem, int itemID, bool bSelected,
@@ -44,5 +49,6 @@ private:
 
 // Data exchange for a colour picker. Saving reads the selected colour into
 // clr; then, both ways, the first named colour equal to clr in all four bytes
-// is selected, or else "More..." is selected and given clr.
+// is selected (the table's, then the owner's own), or else "More..." is
+// selected and given clr.
 void DDX_ColorPicker(bool bSaveAndValidate, CColorPickerCombo& combo, QRgb& clr);

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -419,6 +421,40 @@ TEST_F(OptionsDialogTest, TheFirstNamedColourReachesTheView)
     }));
     CColorPickerCombo reference;
     EXPECT_EQ(view->m_clrGrid, reference.GetSelectedColor());
+}
+
+// The sheet shows its page under a "General" tab. The grid colour list names
+// the grid's default grey rather than reading "More...", and the grey can be
+// picked back after another colour; a colour of the user's own still goes
+// to "More...".
+TEST_F(OptionsDialogTest, TabHeaderAndTheDefaultGreyByName)
+{
+    EXPECT_TRUE(Run([](COptionsGeneral& page) {
+        auto* sheet = qobject_cast<COptionsSheet*>(page.window());
+        ASSERT_NE(sheet, nullptr);
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->count(), 1);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("General"));
+        EXPECT_EQ(tabs->widget(0), &page);
+        EXPECT_TRUE(tabs->tabBar()->isVisible());
+        EXPECT_EQ(page.m_cboGridColor->currentText(), QStringLiteral("Light Grey"));
+
+        Click(page.m_btnDisplayGrid);
+        page.m_cboGridColor->setFocus();
+        QTest::keyClick(page.m_cboGridColor, Qt::Key_Up);
+        EXPECT_EQ(page.m_cboGridColor->currentText(), QStringLiteral("Fuchsia"));
+        QTest::keyClick(page.m_cboGridColor, Qt::Key_Down);
+        EXPECT_EQ(page.m_cboGridColor->currentText(), QStringLiteral("Light Grey"));
+    }));
+    EXPECT_EQ(view->m_clrGrid, CLumettoView::kDefaultGridColor);
+
+    view->m_clrGrid = 0xFF123456;
+    EXPECT_TRUE(Run([](COptionsGeneral& page) {
+        EXPECT_EQ(page.m_cboGridColor->currentText(), CColorPickerCombo::MoreText());
+        EXPECT_EQ(page.m_cboGridColor->GetSelectedColor(), 0xFF123456u);
+    }));
+    EXPECT_EQ(view->m_clrGrid, 0xFF123456u);
 }
 
 TEST_F(OptionsDialogTest, AnUndecidedMessageTipBoxLeavesTheTipValues)
