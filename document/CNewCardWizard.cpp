@@ -39,6 +39,9 @@ namespace {
 // List items carry the full path of their file.
 constexpr int kPathRole = Qt::UserRole;
 
+// The size list is wide enough for most names on one line.
+constexpr int kSizeListMinimumWidth = 300;
+
 // The smallest and largest page side, in hundredths of an inch.
 constexpr int kMinSize = 5;
 constexpr int kMaxSize = 2500;
@@ -164,6 +167,14 @@ CNewCardWizard::CNewCardWizard(QWidget* parent)
     // Step 3.
     auto* step3 = new QGroupBox(QStringLiteral("Step 3. Choose Publication Size"), this);
     m_lstSizes = MakeList(step3, IDC_LIST_SIZES, "SizeList");
+    // Label names are long: they wrap within the list rather than being cut
+    // off at its edge.
+    m_lstSizes->setWordWrap(true);
+    m_lstSizes->setTextElideMode(Qt::ElideNone);
+    m_lstSizes->setResizeMode(QListView::Adjust);
+    m_lstSizes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lstSizes->setMinimumWidth(kSizeListMinimumWidth);
+    m_lstSizes->setAlternatingRowColors(true);
     m_edtWidth = new QLineEdit(step3);
     SetControlId(m_edtWidth, IDC_EDIT_WIDTH, "WidthEdit");
     m_edtHeight = new QLineEdit(step3);
@@ -403,7 +414,11 @@ void CNewCardWizard::ShowTemplatePreview(const QString& templatePath, const QStr
     if (!CLumettoDoc::MakeTemplatePreview(templatePath, backgroundPath, preview))
         return;
     m_pPreview = std::move(preview.picture);
-    const QSize shown = TemplateLibrary::PreviewDisplaySize(preview.nWidth, preview.nHeight, m_frmPreview->size());
+    // The picture sits 10 pixels in from the frame's top left; it keeps as
+    // much room on the right and at the bottom, so it never covers the
+    // frame's edge.
+    const QSize room = m_frmPreview->size() - QSize(kPreviewMargin, kPreviewMargin);
+    const QSize shown = TemplateLibrary::PreviewDisplaySize(preview.nWidth, preview.nHeight, room);
     m_nPreviewWidth = shown.width();
     m_nPreviewHeight = shown.height();
     m_lblTemplateSize->setText(TemplateLibrary::TemplateSizeText(preview.nWidth, preview.nHeight));
@@ -428,7 +443,7 @@ void CNewCardWizard::OnPaint(QPainter& dc)
 {
     if (m_pPreview.isNull())
         return;
-    const QRect target(10, 10, m_nPreviewWidth, m_nPreviewHeight);
+    const QRect target(kPreviewMargin, kPreviewMargin, m_nPreviewWidth, m_nPreviewHeight);
     dc.save();
     dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
     dc.drawImage(target, m_pPreview);

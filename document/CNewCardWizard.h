@@ -58,6 +58,8 @@ public:
     // The size of the preview frame (its client area).
     static constexpr int kPreviewFrameWidth = 220;
     static constexpr int kPreviewFrameHeight = 210;
+    // The space between the frame's edges and the preview.
+    static constexpr int kPreviewMargin = 10;
 
     explicit CNewCardWizard(QWidget* parent = nullptr);
     ~CNewCardWizard() override;

@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +45,9 @@ QString ListText(QString value)
     return value;
 }
 
+// Records the list shows at least, at the dialog's first size.
+constexpr int kMinimumVisibleRows = 10;
+
 } // namespace
 
 const QString CDataEntryDlg::kNoRecordSelectedMessage = QStringLiteral("No record is selected.");
@@ -63,6 +67,13 @@ CDataEntryDlg::CDataEntryDlg(QWidget* parent)
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->setWordWrap(false);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    // One line of text a row, and room for several rows: the list is what
+    // the dialog is for.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 8);
+    m_list->setMinimumHeight(m_list->horizontalHeader()->sizeHint().height()
+                             + kMinimumVisibleRows * m_list->verticalHeader()->defaultSectionSize() + 4);
     m_list->viewport()->installEventFilter(this);
     m_btnAddNewData = Tagged(new QPushButton(QStringLiteral("Add New Data"), listGroup), IDC_ADD_NEW_DATA,
                              "AddNewDataButton");
@@ -134,8 +145,13 @@ CDataEntryDlg::CDataEntryDlg(QWidget* parent)
     layout->addWidget(m_grpDataEdit);
     layout->addWidget(noteGroup);
     layout->addLayout(buttons);
-    // 333 x 330 dialog units of "MS Shell Dlg" 8.
-    resize(500, 536);
+    // The other groups keep their height; the list takes what the dialog
+    // gains when it is made larger.
+    for (QWidget* fixed : {static_cast<QWidget*>(exportGroup), static_cast<QWidget*>(m_grpDataEdit),
+                           static_cast<QWidget*>(noteGroup)})
+        fixed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizeGripEnabled(true);
+    resize(std::max(sizeHint().width(), 620), sizeHint().height());
 
     connect(m_btnAddNewData, &QPushButton::clicked, this, [this] { OnBnClickedAddNewData(); });
     connect(m_btnDeleteSelected, &QPushButton::clicked, this, [this] { OnBnClickedDeleteSelected(); });

@@ -78,6 +78,7 @@ CPDFOptionsDlg::CPDFOptionsDlg(QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     m_pFileName = new QLineEdit;
     m_pFileName->setObjectName(QStringLiteral("1144"));
+    m_pFileName->setMinimumWidth(320);
     auto* browse = new QPushButton(QStringLiteral("Browse..."));
     browse->setObjectName(QStringLiteral("1142"));
     connect(browse, &QPushButton::clicked, this, &CPDFOptionsDlg::OnBnClickedBrowse);

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -455,7 +457,71 @@ TEST_F(NewPublication, PreviewShowsTheTemplateOverTheBackgroundInTheFrame)
     NewDocument();
 }
 
+// The preview keeps inside its frame whatever the template's shape: its black
+// edge is drawn whole and the frame keeps a margin on the right and at the
+// bottom as on the left and at the top.
+TEST_F(NewPublication, ThePreviewStaysInsideItsFrame)
+{
+    const QSize pages[] = {{263, 100}, {1100, 850}, {850, 1100}, {2500, 300}, {300, 2500}, {450, 450}};
+    for (int i = 0; i < int(std::size(pages)); ++i)
+        MakeTemplate(ProgramPath(QStringLiteral("Templates/Cat0/t%1.kvdt").arg(i)), pages[i].width(), pages[i].height());
+    wizard = [&](CNewCardWizard& w) {
+        ASSERT_EQ(w.TemplateList()->count(), int(std::size(pages)) + 1);
+        for (int row = 1; row < w.TemplateList()->count(); ++row) {
+            ClickRow(w.TemplateList(), row);
+            SCOPED_TRACE(w.m_strTemplatePath.toStdString());
+            const QImage shown = w.PreviewFrame()->grab().toImage();
+            const int right = 10 + w.m_nPreviewWidth;
+            const int bottom = 10 + w.m_nPreviewHeight;
+            ASSERT_GT(w.m_nPreviewWidth, 0);
+            ASSERT_GT(w.m_nPreviewHeight, 0);
+            EXPECT_LE(right, shown.width() - 10);
+            EXPECT_LE(bottom, shown.height() - 10);
+            if (right >= shown.width() || bottom >= shown.height())
+                continue;
+            EXPECT_EQ(shown.pixel(right, (10 + bottom) / 2), 0xFF000000u);
+            EXPECT_EQ(shown.pixel((10 + right) / 2, bottom), 0xFF000000u);
+            EXPECT_EQ(shown.pixel((10 + right) / 2, (10 + bottom) / 2), kGreen);
+            // Nothing of the page in the margins.
+            for (int x = right + 1; x < shown.width(); ++x)
+                for (int y = 0; y < shown.height(); ++y)
+                    ASSERT_NE(shown.pixel(x, y), kGreen) << x << "," << y;
+            for (int y = bottom + 1; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    ASSERT_NE(shown.pixel(x, y), kGreen) << x << "," << y;
+        }
+    };
+    NewDocument();
+}
+
 // --- sizes ----------------------------------------------------------------------------------
+
+// Every size name can be read whole: long label names wrap inside the list
+// rather than running past its edge.
+TEST_F(NewPublication, SizeNamesWrapInsideTheList)
+{
+    wizard = [&](CNewCardWizard& w) {
+        for (int category = 0; category < w.CategoryList()->count(); ++category) {
+            ClickRow(w.CategoryList(), category);
+            QListWidget* sizes = w.SizeList();
+            sizes->doItemsLayout();
+            const QFontMetrics metrics(sizes->font());
+            const int room = sizes->viewport()->width();
+            for (int i = 0; i < sizes->count(); ++i) {
+                const QString text = sizes->item(i)->text();
+                SCOPED_TRACE(text.toStdString());
+                const QRect rect = sizes->visualItemRect(sizes->item(i));
+                EXPECT_GE(rect.left(), 0);
+                EXPECT_LE(rect.right(), room);
+                // As many lines as the name needs at this width.
+                const QRect wrapped = metrics.boundingRect(QRect(0, 0, rect.width() - 8, 10000),
+                                                           Qt::TextWordWrap, text);
+                EXPECT_GE(rect.height(), wrapped.height());
+            }
+        }
+    };
+    NewDocument();
+}
 
 TEST_F(NewPublication, EachCategoryOffersItsSizeGroupAndItsItemsGiveTheirRows)
 {

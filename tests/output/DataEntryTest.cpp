@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -136,6 +138,37 @@ TEST_F(DataEntryDialogTest, ListShowsRecordsNumberedWithLineBreaksJoined)
     EXPECT_EQ(m_dlg.DelimiterEdit()->text(), QStringLiteral("|"));
     EXPECT_EQ(m_dlg.DelimiterEdit()->maxLength(), 1);
     EXPECT_EQ(m_dlg.GetDlgItem(CDataEntryDlg::IDC_DATA_LIST), m_dlg.m_list);
+    QStringList labels;
+    for (const QLabel* label : m_dlg.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("We highly recommend you export your data")));
+}
+
+// The records fill the dialog: at its first size the list shows ten whole
+// records, and a dialog made taller gives the list the extra room.
+TEST_F(DataEntryDialogTest, TheListFillsAResizableDialog)
+{
+    Rows rows{{QStringLiteral("Name"), QStringLiteral("City")}};
+    for (int i = 1; i <= 40; ++i)
+        rows.append({QStringLiteral("Name%1").arg(i), QStringLiteral("Town")});
+    Open(MakeTable(rows));
+    const auto wholeRows = [this] {
+        const QRect shown = List().viewport()->rect();
+        int n = 0;
+        for (int r = 0; r < List().rowCount(); ++r)
+            if (shown.contains(List().visualRect(List().model()->index(r, 1))))
+                ++n;
+        return n;
+    };
+    const int first = wholeRows();
+    EXPECT_GE(first, 10);
+    EXPECT_TRUE(m_dlg.isSizeGripEnabled());
+
+    const int listHeight = List().height();
+    m_dlg.resize(m_dlg.width(), m_dlg.height() + 200);
+    m_dlg.layout()->activate();
+    EXPECT_GE(List().height(), listHeight + 190);
+    EXPECT_GE(wholeRows(), first + 6);
 }
 
 TEST_F(DataEntryDialogTest, ClickPicksRecordAndFieldsAreEditedOneByOne)
