@@ -1,6 +1,7 @@
 #include "output/DataSourceBackend.h"
 
 #include "output/AccessDatabase.h"
+#include "output/DatabaseReaderProcess.h"
 #include "output/ExcelWorkbook.h"
 
 #include <QFile>
@@ -29,7 +30,11 @@ DatabaseFileKind SniffDatabaseFile(const QString& path)
     return DatabaseFileKind::Unknown;
 }
 
-std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error)
+namespace {
+
+enum class Reading { InProcess, InReader };
+
+std::unique_ptr<DataSourceBackend> OpenDatabase(const QString& path, QString& error, Reading reading)
 {
     if (path.isEmpty()) {
         error = QStringLiteral("The connection names no data source file.");
@@ -41,9 +46,15 @@ std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString
         return nullptr;
     }
     switch (SniffDatabaseFile(path)) {
-    case DatabaseFileKind::Xls: return ExcelWorkbook::OpenXls(path, error);
+    case DatabaseFileKind::Xls:
+        if (reading == Reading::InReader)
+            return DatabaseReaderProcess::Open(path, DatabaseFileKind::Xls, error);
+        return ExcelWorkbook::OpenXls(path, error);
     case DatabaseFileKind::Xlsx: return ExcelWorkbook::OpenXlsx(path, error);
-    case DatabaseFileKind::Access: return AccessDatabase::Open(path, error);
+    case DatabaseFileKind::Access:
+        if (reading == Reading::InReader)
+            return DatabaseReaderProcess::Open(path, DatabaseFileKind::Access, error);
+        return AccessDatabase::Open(path, error);
     case DatabaseFileKind::Unknown: break;
     }
     QFile file(path);
@@ -53,6 +64,18 @@ std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString
         error = QStringLiteral("The file '%1' is not an Excel workbook or an Access database that can be read.")
                     .arg(path);
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error)
+{
+    return OpenDatabase(path, error, Reading::InReader);
+}
+
+std::unique_ptr<DataSourceBackend> OpenDatabaseFileInProcess(const QString& path, QString& error)
+{
+    return OpenDatabase(path, error, Reading::InProcess);
 }
 
 QString FormatSpreadsheetNumber(double value)

@@ -42,8 +42,12 @@ enum class DatabaseFileKind { Unknown, Xls, Xlsx, Access };
 DatabaseFileKind SniffDatabaseFile(const QString& path);
 
 // Opens the file with the reader its content calls for. Null with the reason
-// in error when it cannot be opened or is of no kind that can be read.
+// in error when it cannot be opened or is of no kind that can be read. Excel
+// 97 workbooks and Access databases are read in the database reader's
+// process (DatabaseReaderProcess).
 std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error);
+// The same, every kind read in this process: the database reader's own.
+std::unique_ptr<DataSourceBackend> OpenDatabaseFileInProcess(const QString& path, QString& error);
 
 // A number as a spreadsheet shows it in a General cell: whole numbers
 // without a decimal point, others with up to 15 significant digits.

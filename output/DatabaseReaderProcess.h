@@ -1,0 +1,52 @@
+#pragma once
+// Excel 97 workbooks and Access databases are read by C libraries that do
+// not survive every damaged file. They are read in a process of their own,
+// the program's database reader (pressmoor-dbreader beside the program),
+// with limits on its memory and time. The program gets the table list or a
+// table through a checked reply (DatabaseReply), or a message; a reader
+// that crashes, hangs or answers nonsense costs the program nothing but the
+// message.
+//
+// The reader is run as
+//   pressmoor-dbreader tables PATH          the table list
+//   pressmoor-dbreader read PATH TABLE      one table whole
+// and writes its reply to its standard output.
+
+#include "output/DataSourceBackend.h"
+
+#include <QString>
+#include <memory>
+
+namespace DatabaseReaderProcess {
+
+// The reader's main: reads the file the arguments name and writes the reply.
+int ReaderMain(int argc, char** argv);
+
+// Limits the reader puts on itself before it touches the file: address
+// space (not under AddressSanitizer, which needs far more), processor time,
+// and no core files.
+constexpr quint64 kMaxAddressSpace = quint64(2) << 30;
+constexpr int kMaxProcessorSeconds = 60;
+void ApplyReaderLimits();
+
+// The reader's name, and the longest the program waits for it.
+constexpr const char kReaderName[] = "pressmoor-dbreader";
+constexpr int kDefaultTimeoutMs = 60 * 1000;
+// The largest reply taken in.
+constexpr qsizetype kMaxReplySize = qsizetype(512) * 1024 * 1024;
+
+// What the user is told when the reader fails in any way of its own
+// (crash, hang, no or a damaged reply).
+extern const QString kWorkbookFailedMessage;
+extern const QString kDatabaseFailedMessage;
+
+// Opens the file through the reader: the table list is read at once. Null
+// with the message in error when it cannot be read.
+std::unique_ptr<DataSourceBackend> Open(const QString& path, DatabaseFileKind kind, QString& error);
+
+// The reader program to run (the one beside the program when empty) and the
+// wait, for tests. Each returns the value it replaces.
+QString SetReaderProgram(const QString& program);
+int SetReaderTimeout(int milliseconds);
+
+} // namespace DatabaseReaderProcess
