@@ -78,8 +78,9 @@ bool CADORecordset::Open(const QString& source, int nOption)
         return true;
     }
     SelectQuery query;
-    if (!query.Parse(source)) {
-        m_strLastError = kSelectOnlyMessage;
+    QString why;
+    if (!query.Parse(source, &why)) {
+        m_strLastError = SelectQuery::IsLimitMessage(why) ? why : kSelectOnlyMessage;
         return false;
     }
     DataTable table;

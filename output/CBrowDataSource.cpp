@@ -313,8 +313,9 @@ void CBrowDataSource::OnOK()
     if (type == typeAccess || type == typeExcel) {
         const QString query = m_edtQuery->toPlainText().trimmed();
         // Only a read-only SELECT over one table is run.
-        if (query.left(7).toUpper() != QLatin1String("SELECT ") || !SelectQuery().Parse(query)) {
-            AfxMessageBox(kSelectQueryMessage, MB_OK);
+        QString why;
+        if (query.left(7).toUpper() != QLatin1String("SELECT ") || !SelectQuery().Parse(query, &why)) {
+            AfxMessageBox(SelectQuery::IsLimitMessage(why) ? why : kSelectQueryMessage, MB_OK);
             return;
         }
         m_strDataSource = type == typeAccess ? DataSourceDescriptor::BuildAccess(m_strConnection, query)

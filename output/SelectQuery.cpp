@@ -225,6 +225,29 @@ public:
 
     QString error;
     QStringList qualifiers;   // table names put before column names
+    int depth = 0;            // parentheses and NOTs open around the parser
+
+    // Counts one more level of nesting for its lifetime; false past the
+    // limit, with the message set.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser)
+            : m_parser(parser)
+        {
+            ++m_parser.depth;
+        }
+        ~Nesting() { --m_parser.depth; }
+        bool Allowed()
+        {
+            if (m_parser.depth <= SelectQuery::kMaxNestingDepth)
+                return true;
+            m_parser.error = SelectQuery::kTooDeepMessage;
+            return false;
+        }
+
+    private:
+        Parser& m_parser;
+    };
 
     const Token& Peek(int ahead = 0) const
     {
@@ -302,31 +325,32 @@ public:
         return true;
     }
 
-    ExpressionPtr ParseOr()
+    // A run of ANDs (or ORs) is one node with a child per operand, so a
+    // long condition makes a wide tree, not a deep one.
+    ExpressionPtr ParseOr() { return ParseRun(Expression::Or, "OR", &Parser::ParseAnd); }
+    ExpressionPtr ParseAnd() { return ParseRun(Expression::And, "AND", &Parser::ParseNot); }
+    ExpressionPtr ParseRun(Expression::Kind kind, const char* keyword, ExpressionPtr (Parser::*operand)())
     {
-        ExpressionPtr left = ParseAnd();
-        while (left && AcceptKeyword("OR")) {
-            ExpressionPtr right = ParseAnd();
-            if (!right)
+        ExpressionPtr first = (this->*operand)();
+        if (!first || !IsKeyword(keyword))
+            return first;
+        auto e = std::make_unique<Expression>();
+        e->kind = kind;
+        e->children.push_back(std::move(first));
+        while (AcceptKeyword(keyword)) {
+            ExpressionPtr next = (this->*operand)();
+            if (!next)
                 return nullptr;
-            left = Join(Expression::Or, std::move(left), std::move(right));
+            e->children.push_back(std::move(next));
         }
-        return left;
-    }
-    ExpressionPtr ParseAnd()
-    {
-        ExpressionPtr left = ParseNot();
-        while (left && AcceptKeyword("AND")) {
-            ExpressionPtr right = ParseNot();
-            if (!right)
-                return nullptr;
-            left = Join(Expression::And, std::move(left), std::move(right));
-        }
-        return left;
+        return e;
     }
     ExpressionPtr ParseNot()
     {
         if (AcceptKeyword("NOT")) {
+            Nesting nesting(*this);
+            if (!nesting.Allowed())
+                return nullptr;
             ExpressionPtr inner = ParseNot();
             if (!inner)
                 return nullptr;
@@ -340,6 +364,9 @@ public:
     ExpressionPtr ParsePredicate()
     {
         if (AcceptSymbol("(")) {
+            Nesting nesting(*this);
+            if (!nesting.Allowed())
+                return nullptr;
             ExpressionPtr inner = ParseOr();
             if (!inner)
                 return nullptr;
@@ -465,15 +492,6 @@ public:
     }
 
 private:
-    static ExpressionPtr Join(Expression::Kind kind, ExpressionPtr left, ExpressionPtr right)
-    {
-        auto e = std::make_unique<Expression>();
-        e->kind = kind;
-        e->children.push_back(std::move(left));
-        e->children.push_back(std::move(right));
-        return e;
-    }
-
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
 };
@@ -543,8 +561,10 @@ public:
     bool Test(const Expression& e) const
     {
         switch (e.kind) {
-        case Expression::And: return Test(*e.children[0]) && Test(*e.children[1]);
-        case Expression::Or: return Test(*e.children[0]) || Test(*e.children[1]);
+        case Expression::And:
+            return std::all_of(e.children.begin(), e.children.end(), [this](const ExpressionPtr& c) { return Test(*c); });
+        case Expression::Or:
+            return std::any_of(e.children.begin(), e.children.end(), [this](const ExpressionPtr& c) { return Test(*c); });
         case Expression::Not: return !Test(*e.children[0]);
         case Expression::IsNull: return ValueOf(*e.children[0]).null != e.negated;
         case Expression::Compare: {
@@ -624,6 +644,14 @@ void CollectColumns(const Expression& e, QStringList& names)
 
 // --- SelectQuery ----------------------------------------------------------------------
 
+const QString SelectQuery::kTooLongMessage = QStringLiteral("The query is too long.");
+const QString SelectQuery::kTooDeepMessage = QStringLiteral("The query is nested too deeply.");
+
+bool SelectQuery::IsLimitMessage(const QString& message)
+{
+    return message == kTooLongMessage || message == kTooDeepMessage;
+}
+
 SelectQuery::SelectQuery() = default;
 SelectQuery::~SelectQuery() = default;
 SelectQuery::SelectQuery(SelectQuery&&) noexcept = default;
@@ -639,6 +667,8 @@ bool SelectQuery::Parse(const QString& text, QString* error)
         *this = SelectQuery();
         return false;
     };
+    if (text.size() > kMaxQueryLength)
+        return fail(kTooLongMessage);
     std::vector<Token> tokens;
     if (!Tokenize(text, tokens, message))
         return fail(message);

@@ -15,6 +15,9 @@
 // OR, NOT and parentheses. Two values compare as numbers when both are
 // numbers, else as text ignoring letter case; an empty value is NULL.
 // Anything else (other statements, joins, grouping, functions) is refused.
+// So is a query longer than kMaxQueryLength characters or nested (by
+// parentheses and NOTs) deeper than kMaxNestingDepth, each with its own
+// message.
 
 #include "output/DataSourceBackend.h"
 
@@ -33,6 +36,14 @@ public:
     // Reads the query; false (with where it went wrong in error) when it is
     // not a query of the form above.
     bool Parse(const QString& text, QString* error = nullptr);
+
+    static constexpr qsizetype kMaxQueryLength = 65536;
+    static constexpr int kMaxNestingDepth = 100;
+    static const QString kTooLongMessage;
+    static const QString kTooDeepMessage;
+    // Whether Parse refused the query for its size (a message the user is
+    // shown as it stands) rather than its form.
+    static bool IsLimitMessage(const QString& message);
 
     // The table the query reads, as written (without its brackets).
     QString TableName() const { return m_strTable; }

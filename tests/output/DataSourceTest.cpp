@@ -467,6 +467,77 @@ TEST_F(DataSource, OnlyReadOnlySelectsOverOneTableAreTaken)
     }
 }
 
+TEST_F(DataSource, QueriesAreBoundedInLengthAndNesting)
+{
+    const auto repeat = [](const char* piece, int times) { return QString::fromLatin1(piece).repeated(times); };
+    const QString head = QStringLiteral("SELECT Name FROM t WHERE ");
+    const int deepest = SelectQuery::kMaxNestingDepth;
+    struct Case {
+        const char* what;
+        QString query;
+        QString refusal;   // empty: taken
+        QStringList names; // the rows it keeps
+    };
+    const Case cases[] = {
+        {"parentheses at the limit", head + repeat("(", deepest) + "Age > 30" + repeat(")", deepest), {}, {"Ann", "Cy"}},
+        {"NOTs at the limit", head + repeat("NOT ", deepest - 1) + "NOT Age > 30", {}, {"Ann", "Cy"}},
+        {"an odd number of NOTs", head + repeat("NOT ", deepest - 1) + "Age > 30", {}, {"bo"}},
+        {"both mixed at the limit", head + repeat("NOT (", deepest / 2) + "Age > 30" + repeat(")", deepest / 2), {}, {"Ann", "Cy"}},
+        {"a long run of ANDs", head + repeat("Age > 1 AND ", 4000) + "Age < 50", {}, {"Ann", "bo"}},
+        {"a long run of ORs", head + repeat("Age = 7 OR ", 4000) + "Name = 'Cy'", {}, {"Cy"}},
+        {"parentheses past the limit", head + repeat("(", deepest + 1) + "Age > 30" + repeat(")", deepest + 1),
+         SelectQuery::kTooDeepMessage, {}},
+        {"NOTs past the limit", head + repeat("NOT ", deepest + 1) + "Age > 30", SelectQuery::kTooDeepMessage, {}},
+        {"20,000 parentheses", head + repeat("(", 20000) + "Age > 30" + repeat(")", 20000), SelectQuery::kTooDeepMessage, {}},
+        {"20,000 open parentheses", head + repeat("(", 20000), SelectQuery::kTooDeepMessage, {}},
+        {"100,000 NOTs", head + repeat("NOT ", 100000) + "Age > 30", SelectQuery::kTooLongMessage, {}},
+        {"just too long", head + "Name = '" + QString(SelectQuery::kMaxQueryLength, QLatin1Char('x')) + "'",
+         SelectQuery::kTooLongMessage, {}},
+    };
+    DataTable people;
+    people.columns = {"Name", "Age"};
+    people.rows = {{"Ann", "34"}, {"bo", "9"}, {"Cy", "100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectQuery q;
+        QString error;
+        const bool parsed = q.Parse(c.query, &error);
+        EXPECT_EQ(parsed, c.refusal.isEmpty()) << error.toStdString();
+        if (!parsed) {
+            EXPECT_EQ(error, c.refusal);
+            continue;
+        }
+        DataTable result;
+        ASSERT_TRUE(q.Run(people, result, error)) << error.toStdString();
+        QStringList names;
+        for (const QStringList& row : result.rows)
+            names.append(row.value(0));
+        EXPECT_EQ(names, c.names);
+    }
+
+    // The database interface and the dialog tell the user why; so does a
+    // publication that stores such a query when it is opened.
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    const QString deep = QStringLiteral("SELECT * FROM People WHERE ") + repeat("(", 20000) + "Age > 30" + repeat(")", 20000);
+    Rows rows;
+    QString error;
+    EXPECT_FALSE(Query(XlsxConnection(book), deep, rows, &error));
+    EXPECT_EQ(error, SelectQuery::kTooDeepMessage);
+    CLumettoDoc doc;
+    doc.m_strDataSource = DataSourceDescriptor::BuildExcel(XlsxConnection(book), deep);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
+    }
+    messages.Clear();
+    CLumettoDoc read;
+    ASSERT_TRUE(read.ReadFromBytes(bytes, nullptr));
+    EXPECT_EQ(read.m_nRecordCount, -1);
+    EXPECT_EQ(messages.Texts(), QStringList({SelectQuery::kTooDeepMessage, CLumettoDoc::kReconnectMessage}));
+}
+
 TEST_F(DataSource, QueriesFilterSortAndPickColumns)
 {
     DataTable people;
