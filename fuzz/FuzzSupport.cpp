@@ -1,0 +1,48 @@
+#include "FuzzSupport.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_scratch;
+}
+
+void FuzzSetUp(int* argc, char*** argv)
+{
+    // Kept to the end: the fuzzer leaves through exit(), after which the
+    // application cannot be taken down any more.
+    static QApplication* app = nullptr;
+    if (app)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    app = new QApplication(*argc, *argv);
+    QApplication::setOrganizationName(QStringLiteral("Quendry"));
+    QApplication::setApplicationName(QStringLiteral("Pressmoor"));
+    g_scratch = std::make_unique<QTemporaryDir>();
+    if (!g_scratch->isValid())
+        std::abort();
+    Settings::UseFolder(g_scratch->path());
+    // Nothing modal may wait for an answer.
+    SetMessageBoxResponder([](const MessageBoxRequest& r) { return DefaultAnswer(r.type); });
+    SetDialogResponder([](QDialog&) { return 2; });
+    SetFileDialogResponder([](const FileDialogRequest&) { return FileDialogResult{}; });
+}
+
+QString FuzzScratchFile(const QByteArray& bytes, const QString& suffix)
+{
+    const QString path = g_scratch->filePath(QStringLiteral("input") + suffix);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    return path;
+}

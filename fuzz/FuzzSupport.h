@@ -1,0 +1,21 @@
+#pragma once
+// What the fuzz targets share: the application object the readers need
+// (the publication reader builds dialogs, so a QApplication), message boxes
+// and dialogs that answer at once, settings in a folder of their own, and a
+// scratch file for the readers that take a path.
+
+#include <QByteArray>
+#include <QString>
+
+// Sets all of the above up once; each target's LLVMFuzzerInitialize calls it.
+void FuzzSetUp(int* argc, char*** argv);
+
+// Writes the bytes to this process's scratch file (the name ends in suffix)
+// and returns its path.
+QString FuzzScratchFile(const QByteArray& bytes, const QString& suffix);
+
+// The input as bytes that are not copied.
+inline QByteArray FuzzBytes(const unsigned char* data, size_t size)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+}

@@ -1,0 +1,1 @@
+SELECT * FROM `Sparse Data` WHERE Name LIKE 'A*' OR Name NOT LIKE '[!a-c]_#%' OR Name NOT IN ('x', "y") OR Age NOT BETWEEN -1 AND 2.5e1

@@ -1,0 +1,1 @@
+SELECT Name FROM t WHERE NOT (NOT (Age < 10 OR (City <> 'Boston' AND NOT F4 IS NOT NULL)))

@@ -1,0 +1,1 @@
+SELECT Name Alias FROM ['My Sheet$'] ORDER BY Alias ASC

@@ -1,0 +1,1 @@
+select Name, [City] AS Town, People.Age FROM People WHERE Age >= 30 AND (City = 'Boston' OR City IS NULL) ORDER BY 2 DESC, Name;
