@@ -93,7 +93,13 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
         doc->AddView(this);
         // A new page size (Change Publication Size, a file read) gives new
         // scroll ranges.
-        connect(doc, &Document::viewsNeedUpdate, this, [this]() { UpdateScrollBars(); });
+        connect(doc, &Document::viewsNeedUpdate, this, [this]() {
+            UpdateScrollBars();
+            SyncPropertiesPane();
+        });
+        // Whatever changed the publication (a nudge, a drag, a command, Undo
+        // or Redo, the pane itself), the pane shows the values it left.
+        connect(doc, &Document::edited, this, &CLumettoView::SyncPropertiesPane);
     }
     UpdateScrollBars();
 }

@@ -241,6 +241,11 @@ public:
     // Hands the element (or none) to the properties pane; bShowBar also
     // opens the pane. The view keeps the keyboard focus.
     void ShowProperties(CElement* pElement, bool bShowBar);
+    // Brings the properties pane up to date with the selection once the
+    // change in hand is done (the publication or the selection changed):
+    // the one selected element with its current values, else the blank
+    // page. Nothing while another publication's view is the active one.
+    void SyncPropertiesPane();
     // Shows another page: the selection is emptied.
     void SetCurrentPage(int page);
     // The element under a logical point on the current page: the first
@@ -287,6 +292,11 @@ public:
     // What the command's update handler says (enabled, checked, text); a
     // command nobody handles is disabled.
     CCmdUI QueryCommand(int id);
+
+    // The Text page's "Add/Update Data Source": asks first when database
+    // texts use the current source, then runs the data-source dialog. True
+    // when a new source was loaded (output/ViewDataSource.cpp).
+    bool ConfirmDatabaseChange();
 
     // The in-place editor while a text is being edited.
     CMyEdit* GetInPlaceEditor() const;
@@ -483,5 +493,7 @@ private:
     QPointer<CMyEdit> m_pEditor;
 
     QPointer<CLumettoDoc> m_pDocument;
-    QImage m_buffer;   // the off-screen bitmap, reused while its size fits
+    QImage m_buffer;
+    // A pane update is due when control returns to the event loop.
+    bool m_bPaneSyncPending = false;   // the off-screen bitmap, reused while its size fits
 };

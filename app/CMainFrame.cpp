@@ -4,6 +4,7 @@
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
 #include "document/CLumettoDoc.h"
+#include "document/PropertiesPaneLink.h"
 #include "platform/Settings.h"
 #include "properties/CPropFrame.h"
 #include "resources/CommandIds.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Cmd;
@@ -153,6 +155,14 @@ bool CMainFrame::LoadFrame()
         UpdateMenus();
         UpdateFrameTitle();
         m_commands->RequestUpdate();
+        // The properties pane follows the publication in front once the
+        // windows have settled; with none left it shows the blank page.
+        QTimer::singleShot(0, this, [this]() {
+            if (CLumettoView* view = GetActiveView())
+                view->SyncPropertiesPane();
+            else
+                PropertiesPaneLink::SyncElement(nullptr, nullptr);
+        });
     });
 
     BuildMenus();

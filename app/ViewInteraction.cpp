@@ -15,6 +15,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMyEdit.h"
 #include "app/CRulerView.h"
+#include "app/ViewMessages.h"
 #include "document/CLumettoDoc.h"
 #include "document/PropertiesPaneLink.h"
 #include "elements/BasicShapes.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -1079,4 +1081,23 @@ void CLumettoView::SetCurrentPage(int page)
     doc->m_nCurrentPage = page;
     viewport()->update();
     RequestCommandUpdate();
+    SyncPropertiesPane();
+}
+
+void CLumettoView::SyncPropertiesPane()
+{
+    if (m_bPaneSyncPending)
+        return;
+    m_bPaneSyncPending = true;
+    // After the change in hand: a page handler that applied its values is
+    // done with its controls before they are shown again.
+    QTimer::singleShot(0, this, [this]() {
+        m_bPaneSyncPending = false;
+        CLumettoDoc* doc = GetDocument();
+        const CLumettoView* active = GetActiveDesignView();
+        if (!doc || (active && active != this))
+            return;
+        CElement* pSingle = doc->GetSelectedCount() == 1 ? doc->m_selection.first() : nullptr;
+        PropertiesPaneLink::SyncElement(doc, pSingle);
+    });
 }

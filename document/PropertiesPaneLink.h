@@ -97,6 +97,38 @@ inline bool ShowElement(CLumettoDoc& doc, CElement& element)
     return ShowElement(&doc, &element, true);
 }
 
+// Keeping the pane current: after the publication or the selection changed
+// in any way, the design view hands the pane the one selected element (null
+// for none). The pane then shows that element with its values as they are
+// now; when it shows that element already, only values that changed are
+// loaded again and the page shown stays. The pane installs the syncer.
+using PaneSyncer = std::function<void(CLumettoDoc* pDoc, CElement* pElement)>;
+
+inline PaneSyncer& CurrentSyncer()
+{
+    static PaneSyncer syncer;
+    return syncer;
+}
+
+// Installs the syncer and returns the one it replaces.
+inline PaneSyncer InstallSyncer(PaneSyncer syncer)
+{
+    PaneSyncer previous = std::move(CurrentSyncer());
+    CurrentSyncer() = std::move(syncer);
+    return previous;
+}
+
+// Brings the pane up to date with the element (or with no selection).
+// False when no pane is there.
+inline bool SyncElement(CLumettoDoc* pDoc, CElement* pElement)
+{
+    if (!CurrentSyncer())
+        return false;
+    const PaneSyncer syncer = CurrentSyncer();
+    syncer(pDoc, pElement);
+    return true;
+}
+
 // The pane's operations that write its values into an element.
 struct Appliers {
     std::function<void(CElement&)> applyText;

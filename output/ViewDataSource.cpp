@@ -29,3 +29,9 @@ void CLumettoView::OnFileViewDatabaseData()
     if (DataSourceCommands::OfferDataSourceBeforeViewing(*pDoc, this))
         RunDataEntryDialog(*pDoc, this);
 }
+
+bool CLumettoView::ConfirmDatabaseChange()
+{
+    CLumettoDoc* pDoc = GetDocument();
+    return pDoc && DataSourceCommands::ConfirmDatabaseChange(*pDoc, this);
+}

@@ -28,6 +28,8 @@ void Document::SetPathName(const QString& path, bool setTitle)
 
 void Document::SetModifiedFlag(bool modified)
 {
+    if (modified)
+        emit edited();
     if (m_bModified == modified)
         return;
     m_bModified = modified;

@@ -56,6 +56,9 @@ public:
 signals:
     void titleChanged(const QString& title);
     void modifiedChanged(bool modified);
+    // The document was marked modified, also when it was modified already:
+    // something in it has just changed.
+    void edited();
     void viewsNeedUpdate();
     void closing();
 

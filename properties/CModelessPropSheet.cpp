@@ -5,8 +5,11 @@
 #include "document/CLumettoDoc.h"
 #include "elements/CElement.h"
 #include "elements/CQdImage.h"
+#include "properties/PropertyNumbers.h"
 
 #include <QComboBox>
+#include <QDataStream>
+#include <QIODevice>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -48,28 +51,6 @@ int ScaleSide(int a, int b, int c)
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// The leading decimal number of a text, as the C library's atoi reads it
-// (0 when it starts with none).
-int LeadingInteger(const QString& text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > std::numeric_limits<int>::max())
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(negative ? -value : value);
-}
-
 // The data-field list item a database text's field list names:
 // none when it joins several fields ("-" after its first character), else
 // the item of its number (an empty one names the first).
@@ -98,7 +79,13 @@ CModelessPropSheet::CModelessPropSheet(int nInitialKind, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_bRebuilding)
             return;
-        if (CPropertyPage* page = GetPage(index))
+        CPropertyPage* page = GetPage(index);
+        if (!page)
+            return;
+        // A page shown again shows the values loaded meanwhile.
+        if (page->HasWindow())
+            page->UpdateData(false);
+        else
             page->CreatePageWindow();
     });
     SetPagesForType(quint16(nInitialKind));
@@ -137,6 +124,9 @@ void CModelessPropSheet::SetPagesForType(quint16 nKind, int nUnused)
         RemovePage(i);
     for (CPropertyPage* page : PagesForKind(nKind))
         AddPage(page);
+    m_nShownKind = nKind;
+    m_pShownElement = nullptr;
+    m_shownValues.clear();
     m_bRebuilding = false;
     SetActivePage(0);
 }
@@ -224,6 +214,7 @@ void CModelessPropSheet::LoadLineProperties(CElement* pElement)
         page.m_bLockedBox = pElement->m_bLocked;
         page.m_nAlpha = pElement->m_nOpacity;
         page.SetModified(false);
+        NoteLoaded(pElement);
         if (CPropertyPage* active = GetActivePage())
             active->UpdateData(false);
     } catch (...) {
@@ -263,6 +254,7 @@ void CModelessPropSheet::LoadTextPages(CElement* pElement, bool bDbText)
         page.m_bDbText = bDbText ? 1 : 0;
         page.SetModified(false);
         m_pageFont.SetModified(false);
+        NoteLoaded(pElement);
         if (CPropertyPage* active = GetActivePage())
             active->UpdateData(false);
 
@@ -276,6 +268,9 @@ void CModelessPropSheet::LoadTextPages(CElement* pElement, bool bDbText)
         }
         m_pageFont.SetLogFont(pElement->HasFont() ? std::optional<LogFont>(pElement->GetLogFont()) : std::nullopt);
         m_pageFont.m_clrTextColor = pElement->m_clrText;
+        // Loaded again while the Font page is shown: it shows the new font.
+        if (GetActivePage() == &m_pageFont)
+            m_pageFont.UpdateData(false);
     } catch (...) {
     }
 }
@@ -312,6 +307,7 @@ void CModelessPropSheet::LoadShapeProperties(CElement* pElement)
 
         sizePos.SetModified(false);
         style.SetModified(false);
+        NoteLoaded(pElement);
         if (CPropertyPage* active = GetActivePage())
             active->UpdateData(false);
     } catch (...) {
@@ -338,6 +334,51 @@ void CModelessPropSheet::LoadProperties(CElement* pElement)
         LoadShapeProperties(pElement);
         break;
     }
+}
+
+// --- keeping the pane current -------------------------------------------------------
+
+void CModelessPropSheet::NoteLoaded(const CElement* pElement)
+{
+    m_pShownElement = pElement;
+    m_shownValues = pElement ? PaneValues(*pElement) : QByteArray();
+}
+
+bool CModelessPropSheet::ShowsElement(const CElement* pElement) const
+{
+    if (!pElement)
+        return m_nShownKind == kindOther;
+    return pElement == m_pShownElement && pElement->m_nKind == m_nShownKind;
+}
+
+void CModelessPropSheet::ReloadProperties(CLumettoDoc* pDoc, CElement* pElement)
+{
+    if (!pElement || PaneValues(*pElement) == m_shownValues)
+        return;
+    SetDocument(pDoc);
+    LoadProperties(pElement);
+}
+
+QByteArray CModelessPropSheet::PaneValues(const CElement& e)
+{
+    QByteArray values;
+    QDataStream out(&values, QIODevice::WriteOnly);
+    const ElementRect rect = e.GetRect();
+    out << e.m_nKind << rect.left << rect.top << rect.right << rect.bottom << e.m_nAngle << e.m_bLocked
+        << e.m_nOpacity << e.m_nLineWidth << e.m_clrLine << e.m_nDashStyle << e.m_nLineDir << e.m_clrFill
+        << e.m_clrFill2 << e.m_nFillPattern << e.m_bNoFill << e.m_bShadow << e.m_clrShadow << e.m_nShadowAlpha
+        << e.m_nShadowDX << e.m_nShadowDY << e.m_strText << e.m_nHAlign << e.m_nVAlign << e.m_bVertical
+        << e.m_clrText << e.m_strDbField << e.HasFont();
+    if (e.HasFont()) {
+        const LogFont lf = e.GetLogFont();
+        out << lf.lfHeight << lf.lfWidth << lf.lfEscapement << lf.lfOrientation << lf.lfWeight << lf.lfItalic
+            << lf.lfUnderline << lf.lfStrikeOut << lf.lfCharSet << lf.lfOutPrecision << lf.lfClipPrecision
+            << lf.lfQuality << lf.lfPitchAndFamily << lf.lfFaceName;
+    }
+    if (e.m_nKind == kindPicture)
+        if (const auto* picture = dynamic_cast<const CQdImage*>(&e))
+            out << picture->m_nWidth << picture->m_nHeight;
+    return values;
 }
 
 // --- applying ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "properties/CPropShapeGeneral.h"
 #include "properties/CPropText.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -62,6 +63,16 @@ public:
     // 99 nothing, any other kind shape.
     void LoadProperties(CElement* pElement);
 
+    // Keeping the pane current. ShowsElement: the page set is the one of
+    // the element's kind (of nothing selected for none) and the last load
+    // was of this element. ReloadProperties loads the element again when
+    // its values differ from those last loaded, keeping the page set, the
+    // page shown and the page windows. PaneValues are the values the pages
+    // show, in one block that two loads can compare.
+    bool ShowsElement(const CElement* pElement) const;
+    void ReloadProperties(CLumettoDoc* pDoc, CElement* pElement);
+    static QByteArray PaneValues(const CElement& element);
+
     // Page members into the element. Failures are swallowed; what was
     // written before stays.
     void ApplyLineProperties(CElement* pElement);
@@ -87,9 +98,16 @@ private:
     void RemovePage(int nIndex);
     void LoadTextPages(CElement* pElement, bool bDbText);
     void ApplyTextPages(CElement* pElement, bool bDbText);
+    // Notes the element just loaded and its values.
+    void NoteLoaded(const CElement* pElement);
 
     QTabWidget* m_tabs = nullptr;
     QList<CPropertyPage*> m_pages;
     QPointer<CLumettoDoc> m_pDocument;
     bool m_bRebuilding = false;
+    // The kind whose pages are shown, the element last loaded into them
+    // (only compared, never followed) and its values then.
+    quint16 m_nShownKind = 99;
+    const CElement* m_pShownElement = nullptr;
+    QByteArray m_shownValues;
 };

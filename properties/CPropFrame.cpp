@@ -22,6 +22,16 @@ struct BarPresenter {
     }
 };
 
+// The syncer a bar installs: it keeps that bar current while it exists.
+struct BarSyncer {
+    QPointer<CPropFrame> bar;
+    void operator()(CLumettoDoc* pDoc, CElement* pElement) const
+    {
+        if (bar)
+            bar->SyncElement(pDoc, pElement);
+    }
+};
+
 // The appliers a bar installs: its sheet writes the page values into the
 // element while the bar exists.
 struct BarApplier {
@@ -63,6 +73,9 @@ CPropFrame::~CPropFrame()
     const PropertiesPaneLink::PanePresenter& current = PropertiesPaneLink::CurrentPane();
     if (const auto* presenter = current.target<BarPresenter>(); presenter && IsBarOf(this, presenter->bar))
         PropertiesPaneLink::InstallPane(nullptr);
+    const PropertiesPaneLink::PaneSyncer& syncer = PropertiesPaneLink::CurrentSyncer();
+    if (const auto* own = syncer.target<BarSyncer>(); own && IsBarOf(this, own->bar))
+        PropertiesPaneLink::InstallSyncer(nullptr);
     const PropertiesPaneLink::Appliers& appliers = PropertiesPaneLink::CurrentAppliers();
     if (const auto* applier = appliers.applyShape.target<BarApplier>(); applier && IsBarOf(this, applier->bar))
         PropertiesPaneLink::InstallAppliers({});
@@ -88,6 +101,7 @@ bool CPropFrame::Create(const QString& title)
             resize(kFloatingSize);
     });
     PropertiesPaneLink::InstallPane(BarPresenter{this});
+    PropertiesPaneLink::InstallSyncer(BarSyncer{this});
     PropertiesPaneLink::Appliers appliers;
     appliers.applyText = BarApplier{this, kindText};
     appliers.applyDbText = BarApplier{this, kindDbText};
@@ -107,6 +121,16 @@ void CPropFrame::ShowElement(CLumettoDoc* pDoc, CElement* pElement, bool bShowBa
     if (bShowBar && isHidden())
         show();
     m_pSheet->LoadProperties(pElement);
+}
+
+void CPropFrame::SyncElement(CLumettoDoc* pDoc, CElement* pElement)
+{
+    if (!m_pSheet)
+        return;
+    if (m_pSheet->ShowsElement(pElement))
+        m_pSheet->ReloadProperties(pDoc, pElement);
+    else
+        ShowElement(pDoc, pElement, false);
 }
 
 QSize CPropFrame::sizeHint() const

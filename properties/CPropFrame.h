@@ -35,6 +35,10 @@ public:
     // set, and the element's values are loaded. pDoc is the document whose
     // data source a database text's fields come from.
     void ShowElement(CLumettoDoc* pDoc, CElement* pElement, bool bShowBar);
+    // Brings the pane up to date: an element it already shows has its
+    // changed values loaded again on the page shown; any other element (or
+    // none) is shown as ShowElement does, leaving a hidden bar hidden.
+    void SyncElement(CLumettoDoc* pDoc, CElement* pElement);
 
     int m_nInitialKind;
     // The property sheet; null before Create and after a failed one.

@@ -1,14 +1,56 @@
 #include "properties/CPropText.h"
 
+#include "app/CLumettoView.h"
+#include "app/ViewMessages.h"
 #include "document/CLumettoDoc.h"
+#include "platform/MessageBox.h"
+#include "properties/CModelessPropSheet.h"
+#include "properties/CTextEntryDlg.h"
+#include "properties/PageExchange.h"
 #include "properties/PropertyNumbers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
+
+namespace {
+
+const char* const kVerticalCaptions[] = {"Top", "Middle", "Bottom"};
+const char* const kHorizontalCaptions[] = {"Left", "Center", "Right"};
+
+QLineEdit* MakeEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    edit->setMaxLength(32);
+    return edit;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption)
+{
+    auto* radio = new QRadioButton(QString::fromLatin1(caption), parent);
+    radio->setObjectName(QString::number(id));
+    return radio;
+}
+
+// The slider position an opacity shows at: 255 - opacity, except that the
+// nearly clear opacities 0..5 show at 250.
+int SliderPosition(quint8 nAlpha)
+{
+    return nAlpha == 255 || nAlpha > 5 ? 255 - nAlpha : 250;
+}
+
+} // namespace
 
 CPropText::CPropText(QWidget* parent) : CPropertyPage(IDD, QStringLiteral("Text"), parent)
 {
@@ -32,6 +74,9 @@ void CPropText::UpdateShownValues()
 void CPropText::CreateControls(QWidget* pWnd)
 {
     auto* layout = new QVBoxLayout(pWnd);
+    layout->setSpacing(4);
+
+    // The text, or for a database text its field, in the same place.
     m_lblEnterText = new QLabel(QStringLiteral("Enter Text:"), pWnd);
     m_lblEnterText->setObjectName(QStringLiteral("1141"));
     m_editText = new QPlainTextEdit(pWnd);
@@ -46,20 +91,145 @@ void CPropText::CreateControls(QWidget* pWnd)
     layout->addWidget(m_lblEnterText);
     layout->addWidget(m_editText);
     layout->addWidget(m_cboDataField);
-    layout->addWidget(m_btnAddSymbols);
-    layout->addWidget(m_btnDataSource);
+    auto* textButtons = new QHBoxLayout;
+    textButtons->addStretch(1);
+    textButtons->addWidget(m_btnAddSymbols);
+    textButtons->addWidget(m_btnDataSource);
+    layout->addLayout(textButtons);
+
+    auto* box = new QGroupBox(QStringLiteral("Position && Size (inch)"), pWnd);
+    auto* grid = new QGridLayout(box);
+    m_editLeft = MakeEdit(box, 1046);
+    m_editTop = MakeEdit(box, 1047);
+    m_editWidth = MakeEdit(box, 1048);
+    m_editHeight = MakeEdit(box, 1049);
+    grid->addWidget(new QLabel(QStringLiteral("Left:"), box), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Top:"), box), 0, 1);
+    grid->addWidget(m_editLeft, 1, 0);
+    grid->addWidget(m_editTop, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Width:"), box), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Height:"), box), 2, 1);
+    grid->addWidget(m_editWidth, 3, 0);
+    grid->addWidget(m_editHeight, 3, 1);
+    layout->addWidget(box);
+
+    auto* alignRow = new QHBoxLayout;
+    m_grpFirstAlign = new QGroupBox(QStringLiteral("Vertical Align"), pWnd);
+    m_grpFirstAlign->setObjectName(QStringLiteral("1067"));
+    auto* first = new QVBoxLayout(m_grpFirstAlign);
+    m_grpSecondAlign = new QGroupBox(QStringLiteral("Horizontal Align"), pWnd);
+    m_grpSecondAlign->setObjectName(QStringLiteral("1068"));
+    auto* second = new QVBoxLayout(m_grpSecondAlign);
+    for (int i = 0; i < 3; ++i) {
+        m_radVAlign[i] = MakeRadio(m_grpFirstAlign, 1015 + i, kVerticalCaptions[i]);
+        first->addWidget(m_radVAlign[i]);
+        m_radHAlign[i] = MakeRadio(m_grpSecondAlign, 1018 + i, kHorizontalCaptions[i]);
+        second->addWidget(m_radHAlign[i]);
+    }
+    alignRow->addWidget(m_grpFirstAlign);
+    alignRow->addWidget(m_grpSecondAlign);
+    layout->addLayout(alignRow);
+
+    auto* rotationRow = new QHBoxLayout;
+    rotationRow->addWidget(new QLabel(QStringLiteral("Rotation(Degree):"), pWnd));
+    m_editRotation = MakeEdit(pWnd, 1035);
+    m_editRotation->setMaximumWidth(60);
+    rotationRow->addWidget(m_editRotation);
+    rotationRow->addStretch(1);
+    layout->addLayout(rotationRow);
+
+    auto* alphaGrid = new QGridLayout;
+    alphaGrid->addWidget(new QLabel(QStringLiteral("Transparency:"), pWnd), 0, 0, 1, 2);
+    m_lblAlpha = new QLabel(QStringLiteral("(255)"), pWnd);
+    m_lblAlpha->setObjectName(QStringLiteral("1163"));
+    m_lblAlpha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    alphaGrid->addWidget(m_lblAlpha, 0, 2);
+    m_sliderAlpha = new QSlider(Qt::Horizontal, pWnd);
+    m_sliderAlpha->setObjectName(QStringLiteral("1162"));
+    m_sliderAlpha->setTickPosition(QSlider::TicksBelow);
+    m_sliderAlpha->setTickInterval(20);
+    m_sliderAlpha->setSingleStep(5);
+    m_sliderAlpha->setPageStep(10);
+    m_sliderAlpha->setRange(0, 255);
+    alphaGrid->addWidget(m_sliderAlpha, 1, 0, 1, 3);
+    alphaGrid->addWidget(new QLabel(QStringLiteral("Min"), pWnd), 2, 0);
+    auto* max = new QLabel(QStringLiteral("Max"), pWnd);
+    max->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    alphaGrid->addWidget(max, 2, 2);
+    layout->addLayout(alphaGrid);
+
+    auto* shadowRow = new QHBoxLayout;
+    m_chkShadow = new QCheckBox(QStringLiteral("Show Shadow"), pWnd);
+    m_chkShadow->setObjectName(QStringLiteral("1026"));
+    m_btnShadow = new QPushButton(QStringLiteral("..."), pWnd);
+    m_btnShadow->setObjectName(QStringLiteral("1172"));
+    m_btnShadow->setMaximumWidth(40);
+    shadowRow->addWidget(m_chkShadow);
+    shadowRow->addWidget(m_btnShadow);
+    shadowRow->addStretch(1);
+    layout->addLayout(shadowRow);
+
+    m_chkLock = new QCheckBox(QStringLiteral("Lock text"), pWnd);
+    m_chkLock->setObjectName(QStringLiteral("1050"));
+    layout->addWidget(m_chkLock);
+    m_chkVertical = new QCheckBox(QStringLiteral("Place Vertically"), pWnd);
+    m_chkVertical->setObjectName(QStringLiteral("1021"));
+    layout->addWidget(m_chkVertical);
+
+    auto* applyRow = new QHBoxLayout;
+    applyRow->addStretch(1);
+    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
+    m_btnApply->setObjectName(QStringLiteral("1106"));
+    applyRow->addWidget(m_btnApply);
+    layout->addLayout(applyRow);
     layout->addStretch(1);
 
     // Every change of the text or of the chosen field is applied at once.
     connect(m_editText, &QPlainTextEdit::textChanged, this, [this]() { NotifyView(); });
     connect(m_cboDataField, &QComboBox::activated, this, [this]() { NotifyView(); });
+    for (int i = 0; i < 3; ++i) {
+        connect(m_radVAlign[i], &QRadioButton::clicked, this, [this]() { NotifyView(); });
+        connect(m_radHAlign[i], &QRadioButton::clicked, this, [this]() { NotifyView(); });
+    }
+    connect(m_chkShadow, &QCheckBox::clicked, this, [this]() { NotifyView(); });
+    connect(m_chkVertical, &QCheckBox::clicked, this, [this]() { OnBnClickedPlaceVertically(); });
+    connect(m_chkLock, &QCheckBox::clicked, this, [this]() {
+        UpdateLockState();
+        NotifyView();
+    });
+    connect(m_btnApply, &QPushButton::clicked, this, [this]() { OnBnClickedApply(); });
+    connect(m_btnDataSource, &QPushButton::clicked, this, [this]() { OnBnClickedDataSource(); });
+    connect(m_btnAddSymbols, &QPushButton::clicked, this, [this]() { OnBnClickedAddSymbols(); });
+    connect(m_btnShadow, &QPushButton::clicked, this, [this]() { OnBnClickedShadowSettings(); });
+    connect(m_sliderAlpha, &QSlider::sliderReleased, this, [this]() { OnSliderReleased(); });
+    connect(m_sliderAlpha, &QSlider::valueChanged, this, [this](int position) {
+        if (m_lblAlpha)
+            m_lblAlpha->setText(QStringLiteral("(%1)").arg(position));
+    });
+    PageExchange::OnKillFocus(m_editLeft, [this]() { OnEnKillfocusPosition(m_editLeft); });
+    PageExchange::OnKillFocus(m_editTop, [this]() { OnEnKillfocusPosition(m_editTop); });
+    PageExchange::OnKillFocus(m_editWidth, [this]() { OnEnKillfocusSize(m_editWidth); });
+    PageExchange::OnKillFocus(m_editHeight, [this]() { OnEnKillfocusSize(m_editHeight); });
+    PageExchange::OnKillFocus(m_editRotation, [this]() { OnEnKillfocusRotation(); });
 }
 
 bool CPropText::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    ShowSliderPosition(255 - m_nAlpha);
+    UpdateLockState();
     ShowTextControls(m_bDbText != 0);
     return true;
+}
+
+void CPropText::ShowSliderPosition(int nPosition)
+{
+    if (!m_sliderAlpha)
+        return;
+    const QSignalBlocker blocker(m_sliderAlpha);
+    m_sliderAlpha->setValue(nPosition);
+    if (m_lblAlpha)
+        m_lblAlpha->setText(QStringLiteral("(%1)").arg(m_sliderAlpha->value()));
 }
 
 bool CPropText::DoDataExchange(bool bSaveAndValidate)
@@ -67,6 +237,7 @@ bool CPropText::DoDataExchange(bool bSaveAndValidate)
     UpdateShownValues();
     if (!m_editText)
         return true;
+    using namespace PageExchange;
     if (bSaveAndValidate) {
         m_strTextValue = m_editText->toPlainText();
     } else if (m_editText->toPlainText() != m_strTextValue) {
@@ -74,7 +245,51 @@ bool CPropText::DoDataExchange(bool bSaveAndValidate)
         const QSignalBlocker blocker(m_editText);
         m_editText->setPlainText(m_strTextValue);
     }
+    if (!Integer(m_editRotation, m_nRotation, bSaveAndValidate))
+        return false;
+    Radio({m_radVAlign[0], m_radVAlign[1], m_radVAlign[2]}, m_nVAlignIndex, bSaveAndValidate);
+    Radio({m_radHAlign[0], m_radHAlign[1], m_radHAlign[2]}, m_nHAlignIndex, bSaveAndValidate);
+    Check(m_chkVertical, m_bVerticalBox, bSaveAndValidate);
+    Check(m_chkLock, m_bLockedBox, bSaveAndValidate);
+    if (!bSaveAndValidate)
+        SetVerticalLayout(m_bVerticalBox != 0);
+    if (!Float(m_editLeft, m_fLeft, bSaveAndValidate) || !Float(m_editTop, m_fTop, bSaveAndValidate)
+        || !Float(m_editWidth, m_fWidth, bSaveAndValidate) || !Float(m_editHeight, m_fHeight, bSaveAndValidate))
+        return false;
+    if (!bSaveAndValidate)
+        ShowSliderPosition(SliderPosition(m_nAlpha));
+    Check(m_chkShadow, m_shadow.bShadow, bSaveAndValidate);
     return true;
+}
+
+void CPropText::SetVerticalLayout(bool bVertical)
+{
+    if (!HasWindow())
+        return;
+    // The first group's buttons stand for the element's vertical alignment
+    // whatever they read.
+    const char* const* first = bVertical ? kHorizontalCaptions : kVerticalCaptions;
+    const char* const* second = bVertical ? kVerticalCaptions : kHorizontalCaptions;
+    m_grpFirstAlign->setTitle(bVertical ? QStringLiteral("Horizontal Align") : QStringLiteral("Vertical Align"));
+    m_grpSecondAlign->setTitle(bVertical ? QStringLiteral("Vertical Align") : QStringLiteral("Horizontal Align"));
+    for (int i = 0; i < 3; ++i) {
+        m_radVAlign[i]->setText(QString::fromLatin1(first[i]));
+        m_radHAlign[i]->setText(QString::fromLatin1(second[i]));
+    }
+}
+
+bool CPropText::IsVerticalLayout() const
+{
+    return m_radVAlign[0] && m_radVAlign[0]->text() != QLatin1String("Top");
+}
+
+void CPropText::OnBnClickedPlaceVertically()
+{
+    if (!HasWindow())
+        return;
+    // Each group flips by what it reads now.
+    SetVerticalLayout(!IsVerticalLayout());
+    NotifyView();
 }
 
 void CPropText::ShowTextControls(bool bDbText)
@@ -90,10 +305,125 @@ void CPropText::ShowTextControls(bool bDbText)
 
 void CPropText::FillDataFields(const CLumettoDoc* pDoc)
 {
-    if (!m_cboDataField || !pDoc || pDoc->m_ppRecords.isEmpty())
+    if (!m_cboDataField)
+        return;
+    // Filled afresh each time, so that showing the element again or a new
+    // data source never lists a column twice.
+    const QSignalBlocker blocker(m_cboDataField);
+    m_cboDataField->clear();
+    if (!pDoc || pDoc->m_ppRecords.isEmpty())
         return;
     const QStringList& names = pDoc->m_ppRecords.first();
-    const int count = std::min<qsizetype>(pDoc->m_nFieldCount, names.size());
+    const int count = int(std::min<qsizetype>(std::max(pDoc->m_nFieldCount, 0), names.size()));
     for (int column = 0; column < count; ++column)
         m_cboDataField->addItem(names.at(column));
+}
+
+void CPropText::OnEnKillfocusPosition(QLineEdit* pEdit)
+{
+    // An edit left as it was shown applies nothing: its one-decimal text
+    // would otherwise round the stored value.
+    if (!HasWindow() || !pEdit || !pEdit->isModified())
+        return;
+    const EditEntry entry = PositionEntry(pEdit->text());
+    PageExchange::SetEditText(pEdit, entry.text);
+    if (pEdit == m_editLeft) {
+        m_fLeft = entry.value;
+        m_nLeft = InchesToStoredPosition(entry.value);
+    } else {
+        m_fTop = entry.value;
+        m_nTop = InchesToStoredPosition(entry.value);
+    }
+    NotifyView();
+}
+
+void CPropText::OnEnKillfocusSize(QLineEdit* pEdit)
+{
+    // An edit left as it was shown applies nothing: its one-decimal text
+    // would otherwise round the stored value.
+    if (!HasWindow() || !pEdit || !pEdit->isModified())
+        return;
+    const EditEntry entry = SizeEntry(pEdit->text(), ResetSizeText(), kResetSize);
+    PageExchange::SetEditText(pEdit, entry.text);
+    if (pEdit == m_editWidth) {
+        m_fWidth = entry.value;
+        m_nWidth = InchesToStoredSize(entry.value);
+    } else {
+        m_fHeight = entry.value;
+        m_nHeight = InchesToStoredSize(entry.value);
+    }
+    NotifyView();
+}
+
+void CPropText::OnEnKillfocusRotation()
+{
+    if (!HasWindow() || !m_editRotation || !m_editRotation->isModified())
+        return;
+    PageExchange::SetEditText(m_editRotation, RotationEntry(m_editRotation->text()));
+    NotifyView();
+}
+
+void CPropText::UpdateLockState()
+{
+    if (!HasWindow())
+        return;
+    const bool enable = !m_chkLock->isChecked();
+    for (QLineEdit* edit : {m_editLeft.data(), m_editTop.data(), m_editWidth.data(), m_editHeight.data(),
+                            m_editRotation.data()})
+        if (edit)
+            edit->setEnabled(enable);
+}
+
+void CPropText::OnBnClickedApply()
+{
+    if (!HasWindow())
+        return;
+    m_nAlpha = quint8(255 - m_sliderAlpha->value());
+    NotifyView();
+}
+
+void CPropText::OnSliderReleased()
+{
+    if (!HasWindow())
+        return;
+    m_nAlpha = quint8(255 - m_sliderAlpha->value());
+    NotifyView();
+}
+
+void CPropText::OnBnClickedDataSource()
+{
+    CLumettoView* view = GetActiveDesignView();
+    if (!view)
+        return;
+    if (!view->ConfirmDatabaseChange())
+        return;
+    // The data source may have emptied the selection and with it this
+    // page's window.
+    if (!HasWindow())
+        return;
+    const int previous = m_cboDataField->currentIndex();
+    FillDataFields(view->GetDocument());
+    m_cboDataField->setCurrentIndex(previous < m_cboDataField->count() ? previous : -1);
+}
+
+void CPropText::OnBnClickedAddSymbols()
+{
+    try {
+        CTextEntryDlg dialog(window());
+        dialog.m_strEntry = m_strTextValue;
+        if (RunModalDialog(dialog) != QDialog::Accepted)
+            return;
+        if (m_editText) {
+            const QSignalBlocker blocker(m_editText);
+            m_editText->setPlainText(dialog.m_strEntry);
+        }
+        m_strTextValue = dialog.m_strEntry;
+        NotifyView();
+    } catch (...) {
+    }
+}
+
+void CPropText::OnBnClickedShadowSettings()
+{
+    // The shadow dialog comes with the Line and Style pages.
 }

@@ -8,15 +8,24 @@
 #include "properties/CPropertyPage.h"
 
 class CLumettoDoc;
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QSlider;
 
 class CPropText : public CPropertyPage {
     Q_OBJECT
 public:
     static constexpr int IDD = 106;
+
+    // What a width or height outside (0.01, 20] inches becomes.
+    static constexpr float kResetSize = 0.25f;
+    static QString ResetSizeText() { return QStringLiteral(".25"); }
 
     explicit CPropText(QWidget* parent = nullptr);
     ~CPropText() override;
@@ -32,9 +41,39 @@ public:
     // list and "Add/Update Data Source" for a database text, with the
     // matching caption above them. Nothing while the page has no window.
     void ShowTextControls(bool bDbText);
-    // Appends the column names of the document's mail-merge table to the
-    // data-field list (the list is filled once per page window).
+    // The data-field list holds the column names of the document's
+    // mail-merge table, in column order (nothing without a table).
     void FillDataFields(const CLumettoDoc* pDoc);
+
+    // Handlers.
+    void OnEnKillfocusPosition(QLineEdit* pEdit);
+    void OnEnKillfocusSize(QLineEdit* pEdit);
+    void OnEnKillfocusRotation();
+    // The position, size and rotation edits are disabled while "Lock text"
+    // is checked.
+    void UpdateLockState();
+    // Swaps the captions of the two alignment groups (see SetVerticalLayout)
+    // and applies.
+    void OnBnClickedPlaceVertically();
+    // The opacity from the slider (255 - position), then applied.
+    void OnBnClickedApply();
+    void OnSliderReleased();
+    // The design view's data-source settings; on success the field list is
+    // filled from the new source. Nothing is applied here.
+    void OnBnClickedDataSource();
+    // The text-entry dialog on the page's text; OK puts its text in and
+    // applies.
+    void OnBnClickedAddSymbols();
+    // The shadow settings dialog on the page's shadow.
+    void OnBnClickedShadowSettings();
+
+    // The two alignment layouts. The radios 1015..1017 always stand for the
+    // element's vertical alignment and 1018..1020 for its horizontal one;
+    // only the captions move. Horizontal text: the first group reads
+    // "Vertical Align" (Top, Middle, Bottom), the second "Horizontal Align"
+    // (Left, Center, Right). Vertical text: the other way round.
+    void SetVerticalLayout(bool bVertical);
+    bool IsVerticalLayout() const;
 
     int m_nKind = 99;
     quint8 m_bDbText = 0;
@@ -62,9 +101,28 @@ public:
     QPointer<QComboBox> m_cboDataField;      // 1124
     QPointer<QPushButton> m_btnAddSymbols;   // 1176
     QPointer<QPushButton> m_btnDataSource;   // 1151
+    QPointer<QLineEdit> m_editLeft;          // 1046
+    QPointer<QLineEdit> m_editTop;           // 1047
+    QPointer<QLineEdit> m_editWidth;         // 1048
+    QPointer<QLineEdit> m_editHeight;        // 1049
+    QPointer<QGroupBox> m_grpFirstAlign;     // 1067
+    QPointer<QGroupBox> m_grpSecondAlign;    // 1068
+    QPointer<QRadioButton> m_radVAlign[3];   // 1015..1017
+    QPointer<QRadioButton> m_radHAlign[3];   // 1018..1020
+    QPointer<QLineEdit> m_editRotation;      // 1035
+    QPointer<QSlider> m_sliderAlpha;         // 1162
+    QPointer<QLabel> m_lblAlpha;             // 1163
+    QPointer<QCheckBox> m_chkShadow;         // 1026
+    QPointer<QPushButton> m_btnShadow;       // 1172
+    QPointer<QCheckBox> m_chkLock;           // 1050
+    QPointer<QCheckBox> m_chkVertical;       // 1021
+    QPointer<QPushButton> m_btnApply;        // 1106
 
 protected:
     void CreateControls(QWidget* pWnd) override;
     bool OnInitDialog() override;
     bool DoDataExchange(bool bSaveAndValidate) override;
+
+private:
+    void ShowSliderPosition(int nPosition);
 };

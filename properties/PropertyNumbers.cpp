@@ -99,3 +99,49 @@ QString InchesText(float fInches)
 {
     return QString::number(double(fInches), 'g', 6);
 }
+
+int LeadingInteger(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    return int(negative ? -value : value);
+}
+
+EditEntry PositionEntry(const QString& typed)
+{
+    const QString filtered = FilterNumberText(typed);
+    const float v = LeadingNumber(filtered);
+    if (!(v >= -1.0f && v <= 20.0f))
+        return {QStringLiteral("0"), 0.0f};
+    return {filtered, v};
+}
+
+EditEntry SizeEntry(const QString& typed, const QString& resetText, float resetValue)
+{
+    const float v = LeadingNumber(typed);
+    if (!(v > 0.01f && v <= 20.0f))
+        return {resetText, resetValue};
+    return {typed, v};
+}
+
+QString RotationEntry(const QString& typed)
+{
+    const QString filtered = FilterIntegerText(typed);
+    const int b = LeadingInteger(filtered);
+    if (b < -360 || b > 360 || b == 0)
+        return QString::number(b % 360);
+    return filtered;
+}

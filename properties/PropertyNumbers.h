@@ -30,3 +30,23 @@ int InchesToStoredSize(float fInches);
 float LeadingNumber(const QString& text, bool* ok = nullptr);
 // A shown inch value as the pages print it: six significant digits.
 QString InchesText(float fInches);
+// The leading whole number of a text, as the C library's atoi reads it
+// (0 when it starts with none; beyond int range it stops at the limit).
+int LeadingInteger(const QString& text);
+
+// What a numeric edit shows and means once it loses the focus.
+struct EditEntry {
+    QString text;   // the edit's new text
+    float value;    // the value in inches
+};
+
+// A left or top edit: filtered, read; beyond -1..20 inches it shows "0"
+// and means 0.
+EditEntry PositionEntry(const QString& typed);
+// A width or height edit: read as typed; at or below 0.01 inches, beyond
+// 20 inches, or not a number, it shows resetText and means resetValue.
+EditEntry SizeEntry(const QString& typed, const QString& resetText, float resetValue);
+// A rotation edit's new text: filtered; beyond -360..360, or 0, it is
+// reduced to the remainder of 360 with the sign kept (400 shows 40, -400
+// shows -40, 720 shows 0).
+QString RotationEntry(const QString& typed);

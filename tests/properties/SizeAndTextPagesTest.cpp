@@ -1,0 +1,609 @@
+// The Size && Pos and Text pages: what typed positions, sizes and rotations
+// become, the lock boxes, the alignment captions, the transparency slider,
+// the text-entry dialog and the data-source button; and the pane staying
+// current while the publication changes outside it.
+
+#include "TestSupport.h"
+#include "app/CChildFrame.h"
+#include "app/CLabel.h"
+#include "app/CLumettoApp.h"
+#include "app/CLumettoView.h"
+#include "app/CMainFrame.h"
+#include "document/CLumettoDoc.h"
+#include "document/PropertiesPaneLink.h"
+#include "elements/BasicShapes.h"
+#include "elements/TextElements.h"
+#include "output/CBrowDataSource.h"
+#include "properties/CModelessPropSheet.h"
+#include "properties/CPropFrame.h"
+#include "properties/CTextEntryDlg.h"
+#include "properties/PageExchange.h"
+#include "properties/PropertyNumbers.h"
+#include "resources/CommandIds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QList<int> PageIds(const CModelessPropSheet& sheet)
+{
+    QList<int> ids;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        ids << sheet.GetPage(i)->GetDialogId();
+    return ids;
+}
+
+// --- the rules of the numeric edits ------------------------------------------------------
+
+TEST(EditEntryRulesTest, PositionsOutsideTheirRangeBecomeZero)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        float value;
+        int stored;
+    };
+    const Case cases[] = {
+        {"1.25", "1.25", 1.25f, 175},
+        {"-1", "-1", -1.0f, -50},          // the lower end is accepted
+        {"-1.01", "0", 0.0f, 50},
+        {"20", "20", 20.0f, 2050},
+        {"20.01", "0", 0.0f, 50},
+        {"abc", "0", 0.0f, 50},             // letters are filtered out
+        {"1.5in", "1.5", 1.5f, 200},
+        {"-", "0", 0.0f, 50},
+        {"1-2", "1-2", 1.0f, 150},          // a sign in the wrong place ends the number
+        {"--3", "--3", 0.0f, 50},
+        {".5", ".5", 0.5f, 100},
+        {"0.7", "0.7", 0.7f, 120},          // rounded to the nearest, not cut
+        {"1e9", "19", 19.0f, 1950},         // "e" is no number character here
+        {"99999999999999999999999999999999999999999", "0", 0.0f, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const EditEntry entry = PositionEntry(QString::fromLatin1(c.typed));
+        EXPECT_EQ(entry.text, QString::fromLatin1(c.shown));
+        EXPECT_FLOAT_EQ(entry.value, c.value);
+        EXPECT_EQ(InchesToStoredPosition(entry.value), c.stored);
+    }
+}
+
+TEST(EditEntryRulesTest, SizesOutsideTheirRangeTakeThePagesResetValue)
+{
+    struct Case {
+        const char* typed;
+        bool reset;
+        float value;
+    };
+    const Case cases[] = {
+        {"2", false, 2.0f},
+        {"0.7", false, 0.7f},
+        {"20", false, 20.0f},
+        {"0.011", false, 0.011f},
+        {"0", true, 0.0f},
+        {"0.01", true, 0.0f},
+        {"-3", true, 0.0f},
+        {"20.5", true, 0.0f},
+        {"abc", true, 0.0f},
+        {"", true, 0.0f},
+        {"nan", true, 0.0f},               // no text gives a size that is not a number
+        {"inf", true, 0.0f},
+        {"1e400", true, 0.0f},
+        {"0x10", true, 0.0f},              // hexadecimal is not read
+        {"2abc", false, 2.0f},             // the tail stays for the exchange to refuse
+    };
+    struct Page {
+        QString resetText;
+        float resetValue;
+        int resetStored;
+    };
+    const Page pages[] = {{CPropShapeGeneral::ResetSizeText(), CPropShapeGeneral::kResetSize, 15},
+                          {CPropText::ResetSizeText(), CPropText::kResetSize, 25}};
+    for (const Page& page : pages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " on the page resetting to " + page.resetText.toStdString());
+            const EditEntry entry = SizeEntry(QString::fromLatin1(c.typed), page.resetText, page.resetValue);
+            if (c.reset) {
+                EXPECT_EQ(entry.text, page.resetText);
+                EXPECT_EQ(InchesToStoredSize(entry.value), page.resetStored);
+            } else {
+                EXPECT_EQ(entry.text, QString::fromLatin1(c.typed));
+                EXPECT_FLOAT_EQ(entry.value, c.value);
+            }
+            // Whatever is typed, the size stays above zero.
+            EXPECT_GT(InchesToStoredSize(entry.value), 0);
+        }
+    }
+}
+
+TEST(EditEntryRulesTest, RotationsBeyondAFullTurnAreReduced)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"45", "45"},   {"370", "10"},   {"-365", "-5"}, {"360", "360"}, {"-360", "-360"},
+        {"400", "40"},  {"-400", "-40"}, {"720", "0"},   {"0", "0"},     {"abc", "0"},
+        {"4a5", "45"},  {"1.5", "15"},   {"99999999999", "127"},         {"-99999999999", "-128"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(RotationEntry(QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(EditEntryRulesTest, OnlyAWholeNumberPassesTheExchange)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.3", true, 1.3f}, {" 2 ", true, 2.0f}, {"1.", true, 1.0f}, {"-.5", true, -0.5f},
+        {"1e2", true, 100.0f}, {"2abc", false, 0}, {"1-2", false, 0}, {"", false, 0},
+        {"nan", false, 0}, {"inf", false, 0}, {"1e60", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = 0.0f;
+        EXPECT_EQ(PageExchange::ParseFloat(QString::fromLatin1(c.text), value), c.ok);
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(value, c.value);
+        }
+    }
+    int n = 0;
+    EXPECT_TRUE(PageExchange::ParseInteger(QStringLiteral("-45"), n));
+    EXPECT_EQ(n, -45);
+    EXPECT_FALSE(PageExchange::ParseInteger(QStringLiteral("1-2"), n));
+    EXPECT_FALSE(PageExchange::ParseInteger(QStringLiteral("99999999999"), n));
+    // Shown values read back as typed.
+    EXPECT_EQ(InchesText(StoredPositionToInches(175)), QStringLiteral("1.3"));
+    EXPECT_EQ(InchesText(0.15f), QStringLiteral("0.15"));
+}
+
+// --- the pages in the program's window ---------------------------------------------------
+
+struct PagesInFrameTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.InitInstance({}));
+        frame = app.GetMainWnd();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->m_pPropFrame, nullptr);
+        sheet = frame->m_pPropFrame->m_pSheet;
+        ASSERT_NE(sheet, nullptr);
+        view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        doc = view->GetDocument();
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ProcessEvents();
+    }
+    void TearDown() override { ProcessEvents(); }
+
+    template <class T>
+    T* AddSelected(T* e)
+    {
+        e->m_nPage = doc->m_nCurrentPage;
+        doc->m_elements.append(e);
+        Select(e);
+        return e;
+    }
+    void Select(CElement* e)
+    {
+        doc->m_selection.clear();
+        doc->m_tracker.RemoveAll();
+        doc->m_selection.prepend(e);
+        doc->m_tracker.Add(e);
+    }
+
+    // Shows the element in the pane, on the page at the index.
+    void Show(CElement* e, int page = 0)
+    {
+        PropertiesPaneLink::ShowElement(doc, e, true);
+        sheet->SetActivePage(page);
+        ProcessEvents();
+    }
+
+    // Types into an edit as the user does and leaves it with Tab. Gives the
+    // edit's text right after it was left, before the pane shows the
+    // element's values again.
+    QString TypeAndLeave(QLineEdit* edit, const QString& text)
+    {
+        EXPECT_TRUE(edit);
+        if (!edit)
+            return QString();
+        edit->setFocus(Qt::MouseFocusReason);
+        ProcessEvents();
+        EXPECT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        const QString left = edit->text();
+        ProcessEvents();
+        return left;
+    }
+
+    ScopedSettingsFolder settings;
+    MessageBoxRecorder boxes;
+    CLumettoApp app;
+    CMainFrame* frame = nullptr;
+    CModelessPropSheet* sheet = nullptr;
+    CLumettoView* view = nullptr;
+    CLumettoDoc* doc = nullptr;
+};
+
+TEST_F(PagesInFrameTest, SizeAndPosEditsApplyTheirRulesWhenTheyLoseTheFocus)
+{
+    auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
+    Show(box, 1);
+    CPropShapeGeneral& page = sheet->m_pageSizePos;
+    ASSERT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_EQ(page.m_editLeft->text(), QStringLiteral("1"));
+    EXPECT_EQ(page.m_editWidth->text(), QStringLiteral("2"));
+    EXPECT_EQ(page.m_lblInfo->text(), QString());
+
+    enum Side { Left, Top, Width, Height };
+    struct Case {
+        Side side;
+        const char* typed;
+        const char* shown;   // right after leaving the edit
+        int stored;          // the element's left, top, width or height
+    };
+    const Case cases[] = {
+        {Left, "1.25", "1.25", 175},
+        {Left, "-1", "-1", -50},
+        {Left, "-1.01", "0", 50},
+        {Top, "abc", "0", 50},
+        {Top, "0.7", "0.7", 120},
+        {Width, "0", ".15", 15},
+        {Width, "0.7", "0.7", 70},
+        {Height, "25", ".15", 15},
+        {Height, "-2", ".15", 15},
+        {Height, "3.5", "3.5", 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->MoveTo(ElementRect(150, 150, 350, 250));
+        Show(box, 1);
+        QLineEdit* edits[] = {page.m_editLeft, page.m_editTop, page.m_editWidth, page.m_editHeight};
+        EXPECT_EQ(TypeAndLeave(edits[c.side], QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown));
+        const ElementRect r = box->GetRect();
+        const int values[] = {r.left, r.top, r.Width(), r.Height()};
+        EXPECT_EQ(values[c.side], c.stored);
+        EXPECT_GT(r.Width(), 0);
+        EXPECT_GT(r.Height(), 0);
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(PagesInFrameTest, ANumberWithATailIsTakenAndTheRestRefused)
+{
+    auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
+    Show(box, 1);
+    CPropShapeGeneral& page = sheet->m_pageSizePos;
+    TypeAndLeave(page.m_editWidth, QStringLiteral("3abc"));
+    EXPECT_EQ(box->GetRect().Width(), 300);
+    EXPECT_EQ(boxes.Texts(), QStringList{PageExchange::kEnterNumberText});
+    // The pane then shows the value the element took.
+    EXPECT_EQ(page.m_editWidth->text(), QStringLiteral("3"));
+}
+
+TEST_F(PagesInFrameTest, RotationIsReducedAndTheLockBoxDisablesTheEdits)
+{
+    auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
+    Show(box, 1);
+    CPropShapeGeneral& page = sheet->m_pageSizePos;
+    TypeAndLeave(page.m_editRotation, QStringLiteral("370"));
+    EXPECT_EQ(box->m_nAngle, 10);
+    EXPECT_EQ(page.m_editRotation->text(), QStringLiteral("10"));
+    TypeAndLeave(page.m_editRotation, QStringLiteral("-360"));
+    EXPECT_EQ(box->m_nAngle, -360);
+
+    // A locked shape's page starts with its edits enabled; the box's own
+    // click disables them and locks the shape.
+    box->m_bLocked = 0;
+    Show(box, 1);
+    QTest::mouseClick(page.m_chkLock, Qt::LeftButton, {}, QPoint(5, page.m_chkLock->height() / 2));
+    ProcessEvents();
+    EXPECT_EQ(box->m_bLocked, 1);
+    for (QLineEdit* edit : {page.m_editLeft, page.m_editTop, page.m_editWidth, page.m_editHeight, page.m_editRotation})
+        EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
+    QTest::mouseClick(page.m_chkLock, Qt::LeftButton, {}, QPoint(5, page.m_chkLock->height() / 2));
+    ProcessEvents();
+    EXPECT_EQ(box->m_bLocked, 0);
+    EXPECT_TRUE(page.m_editLeft->isEnabled());
+}
+
+TEST_F(PagesInFrameTest, TextPageSizesResetToAQuarterInch)
+{
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    Show(text);
+    CPropText& page = sheet->m_pageText;
+    TypeAndLeave(page.m_editWidth, QStringLiteral("0"));
+    EXPECT_EQ(text->GetRect().Width(), 25);
+    EXPECT_EQ(TypeAndLeave(page.m_editHeight, QStringLiteral("21")), QStringLiteral(".25"));
+    EXPECT_EQ(text->GetRect().Height(), 25);
+    TypeAndLeave(page.m_editLeft, QStringLiteral("2.5"));
+    EXPECT_EQ(text->GetRect().left, 300);
+    EXPECT_EQ(text->GetRect().Width(), 25);
+    TypeAndLeave(page.m_editRotation, QStringLiteral("-400"));
+    EXPECT_EQ(text->m_nAngle, -40);
+
+    // Locking disables the position, size and rotation edits at once, and
+    // a locked text's page starts that way.
+    QTest::mouseClick(page.m_chkLock, Qt::LeftButton, {}, QPoint(5, page.m_chkLock->height() / 2));
+    ProcessEvents();
+    EXPECT_EQ(text->m_bLocked, 1);
+    Show(text);
+    for (QLineEdit* edit : {page.m_editLeft, page.m_editTop, page.m_editWidth, page.m_editHeight, page.m_editRotation})
+        EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
+}
+
+TEST_F(PagesInFrameTest, PlaceVerticallySwapsTheAlignmentCaptionsNotTheirMeaning)
+{
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    text->m_nVAlign = 0;
+    text->m_nHAlign = 2;
+    Show(text);
+    CPropText& page = sheet->m_pageText;
+    EXPECT_EQ(page.m_grpFirstAlign->title(), QStringLiteral("Vertical Align"));
+    EXPECT_TRUE(page.m_radVAlign[0]->isChecked());
+    EXPECT_TRUE(page.m_radHAlign[2]->isChecked());
+
+    QTest::mouseClick(page.m_chkVertical, Qt::LeftButton, {}, QPoint(5, page.m_chkVertical->height() / 2));
+    ProcessEvents();
+    EXPECT_EQ(text->m_bVertical, 1);
+    EXPECT_EQ(page.m_grpFirstAlign->title(), QStringLiteral("Horizontal Align"));
+    EXPECT_EQ(page.m_grpSecondAlign->title(), QStringLiteral("Vertical Align"));
+    EXPECT_EQ(page.m_radVAlign[0]->text(), QStringLiteral("Left"));
+    EXPECT_EQ(page.m_radHAlign[0]->text(), QStringLiteral("Top"));
+
+    // The first group still sets the element's vertical alignment.
+    page.m_radVAlign[1]->click();
+    ProcessEvents();
+    EXPECT_EQ(text->m_nVAlign, 1);
+    EXPECT_EQ(text->m_nHAlign, 2);
+
+    // A vertical text's page opens in the vertical layout; unticking the
+    // box brings the template's captions back.
+    Show(text);
+    EXPECT_EQ(page.m_radVAlign[2]->text(), QStringLiteral("Right"));
+    QTest::mouseClick(page.m_chkVertical, Qt::LeftButton, {}, QPoint(5, page.m_chkVertical->height() / 2));
+    ProcessEvents();
+    EXPECT_EQ(text->m_bVertical, 0);
+    EXPECT_EQ(page.m_grpFirstAlign->title(), QStringLiteral("Vertical Align"));
+    EXPECT_EQ(page.m_radVAlign[2]->text(), QStringLiteral("Bottom"));
+}
+
+TEST_F(PagesInFrameTest, TheOpacityIsTakenOnApplyAndTheNearlyClearShowAt250)
+{
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    text->m_nOpacity = 200;
+    Show(text);
+    CPropText& page = sheet->m_pageText;
+    EXPECT_EQ(page.m_sliderAlpha->value(), 55);
+    EXPECT_EQ(page.m_lblAlpha->text(), QStringLiteral("(55)"));
+    // Moving the slider alone changes nothing until Apply.
+    page.m_sliderAlpha->setValue(100);
+    ProcessEvents();
+    EXPECT_EQ(text->m_nOpacity, 200);
+    EXPECT_EQ(page.m_lblAlpha->text(), QStringLiteral("(100)"));
+    QTest::mouseClick(page.m_btnApply, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(text->m_nOpacity, 155);
+
+    text->m_nOpacity = 3;
+    doc->SetModifiedFlag(true);
+    ProcessEvents();
+    EXPECT_EQ(page.m_sliderAlpha->value(), 250);
+}
+
+TEST_F(PagesInFrameTest, AddSymbolsPutsTheDialogsTextInAndAppliesIt)
+{
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    text->m_strText = QStringLiteral("Price");
+    Show(text);
+    CPropText& page = sheet->m_pageText;
+    QString shown;
+    const DialogResponder previous = SetDialogResponder([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CTextEntryDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        shown = dialog->m_editEntry->toPlainText();
+        // The euro sign is the first symbol.
+        QTest::mouseClick(dialog->m_lblSymbols.at(0), Qt::LeftButton);
+        QTest::mouseClick(dialog->m_btnOk, Qt::LeftButton);
+        return dialog->result();
+    });
+    QTest::mouseClick(page.m_btnAddSymbols, Qt::LeftButton);
+    ProcessEvents();
+    SetDialogResponder(previous);
+    EXPECT_EQ(shown, QStringLiteral("Price"));
+    EXPECT_EQ(text->m_strText, QStringLiteral("Price") + QChar(0x20AC));
+    EXPECT_EQ(page.m_editText->toPlainText(), text->m_strText);
+
+    // Cancel leaves the text as it was.
+    SetDialogResponder([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::mouseClick(page.m_btnAddSymbols, Qt::LeftButton);
+    SetDialogResponder(previous);
+    EXPECT_EQ(text->m_strText, QStringLiteral("Price") + QChar(0x20AC));
+}
+
+TEST_F(PagesInFrameTest, AddUpdateDataSourceFillsTheFieldListFromTheNewSource)
+{
+    auto* dbText = AddSelected(new CDbText(QPoint(150, 150), QPoint(350, 250)));
+    Show(dbText);
+    CPropText& page = sheet->m_pageText;
+    ASSERT_TRUE(page.m_cboDataField->isVisibleTo(page.GetPageWindow()));
+    EXPECT_EQ(page.m_cboDataField->count(), 0);
+
+    const DialogResponder previous = SetDialogResponder([](QDialog& d) {
+        auto* dialog = dynamic_cast<CBrowDataSource*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->m_ppRecords = {{"Name", "City"}, {"Ann", "Oslo"}};
+        dialog->m_nRecordCount = 1;
+        dialog->m_nFieldCount = 2;
+        dialog->m_strDataSource = QStringLiteral("TXT|names.csv");
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(page.m_btnDataSource, Qt::LeftButton);
+    ProcessEvents();
+    SetDialogResponder(previous);
+    EXPECT_EQ(doc->m_nFieldCount, 2);
+    // The database text was reset by the new source, which empties the
+    // selection: the pane shows the blank page. Selected again, its page
+    // lists the new columns once.
+    EXPECT_EQ(PageIds(*sheet), QList<int>{CPropBlank::IDD});
+    Select(dbText);
+    Show(dbText);
+    ASSERT_TRUE(page.m_cboDataField);
+    EXPECT_EQ(page.m_cboDataField->count(), 2);
+    EXPECT_EQ(page.m_cboDataField->itemText(1), QStringLiteral("City"));
+    page.m_cboDataField->setCurrentIndex(1);
+    emit page.m_cboDataField->activated(1);
+    EXPECT_EQ(dbText->m_strText, QStringLiteral("<<City>>"));
+    EXPECT_EQ(dbText->m_strDbField, QStringLiteral("1"));
+}
+
+// --- the pane stays current --------------------------------------------------------------
+
+TEST_F(PagesInFrameTest, ThePaneFollowsChangesMadeOutsideIt)
+{
+    auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
+    Show(box, 1);
+    CPropShapeGeneral& page = sheet->m_pageSizePos;
+
+    // A nudge: the page shown stays and shows the new position.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(box->GetRect().left, 160);
+    EXPECT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_EQ(page.m_nLeft, 160);
+    EXPECT_EQ(page.m_editLeft->text(), QStringLiteral("1.1"));
+
+    // Typing into the page afterwards keeps the nudged position.
+    TypeAndLeave(page.m_editRotation, QStringLiteral("30"));
+    EXPECT_EQ(box->m_nAngle, 30);
+    EXPECT_EQ(box->GetRect().left, 160);
+
+    // Leaving an edit untouched changes nothing, though it shows one
+    // decimal only.
+    box->MoveTo(ElementRect(175, 150, 390, 250));
+    doc->SetModifiedFlag(true);
+    ProcessEvents();
+    EXPECT_EQ(page.m_editLeft->text(), QStringLiteral("1.3"));
+    page.m_editLeft->setFocus(Qt::MouseFocusReason);
+    ProcessEvents();
+    QTest::keyClick(page.m_editLeft, Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_EQ(box->GetRect(), ElementRect(175, 150, 390, 250));
+
+    // A command shows the element again; its values are the new ones.
+    EXPECT_TRUE(view->RouteCommand(Cmd::ID_ROTATE_ANTICLOCKWISE));
+    ProcessEvents();
+    EXPECT_EQ(box->m_nAngle, 75);
+    sheet->SetActivePage(1);
+    ASSERT_TRUE(page.m_editRotation);
+    EXPECT_EQ(page.m_editRotation->text(), QStringLiteral("75"));
+
+    // Undo empties the selection: the blank page.
+    view->OnEditUndo();
+    ProcessEvents();
+    EXPECT_EQ(PageIds(*sheet), QList<int>{CPropBlank::IDD});
+}
+
+TEST_F(PagesInFrameTest, AnotherPageOrAClosedPublicationLeavesTheBlankPage)
+{
+    doc->m_nPageCount = 2;
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    Show(text);
+    ASSERT_EQ(PageIds(*sheet), QList<int>({CPropText::IDD, CFontPage::IDD}));
+    view->SetCurrentPage(doc->m_nCurrentPage == 1 ? 2 : 1);
+    ProcessEvents();
+    EXPECT_EQ(PageIds(*sheet), QList<int>{CPropBlank::IDD});
+
+    text->m_nPage = doc->m_nCurrentPage;
+    Select(text);
+    Show(text);
+    ASSERT_EQ(PageIds(*sheet), QList<int>({CPropText::IDD, CFontPage::IDD}));
+    doc->SetModifiedFlag(false);
+    frame->GetActiveFrame()->close();
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_EQ(frame->GetActiveView(), nullptr);
+    EXPECT_EQ(PageIds(*sheet), QList<int>{CPropBlank::IDD});
+}
+
+// --- the text-entry dialog ---------------------------------------------------------------
+
+TEST(TextEntryDlgTest, SymbolsSitInTheirGridAndAppendTheirCharacter)
+{
+    CTextEntryDlg dialog;
+    dialog.m_strEntry = QStringLiteral("A\nB");
+    dialog.show();
+    ASSERT_EQ(dialog.m_lblSymbols.size(), 128);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Text Entry"));
+    EXPECT_EQ(dialog.m_editEntry->toPlainText(), QStringLiteral("A\nB"));
+
+    struct Case {
+        int k;
+        QPoint topLeft;
+        ushort character;
+    };
+    const Case cases[] = {
+        {0, {15, 30}, 0x20AC},     // 128, the euro sign
+        {19, {93, 56}, 0x201C},    // the 20th, row 1 column 3: 147
+        {41, {249, 82}, 0x00A9},   // 169, the copyright sign
+        {127, {405, 212}, 0x00FF}, // 255
+        {1, {41, 30}, 0x0081},     // a code without a character keeps its number
+    };
+    QString expected = dialog.m_editEntry->toPlainText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        CLabel* label = dialog.m_lblSymbols.at(c.k);
+        EXPECT_EQ(label->geometry(), QRect(c.topLeft, QSize(25, 25)));
+        EXPECT_EQ(label->GetDlgCtrlID(), 6000 + c.k);
+        EXPECT_EQ(label->text(), QStringLiteral("   ") + QChar(c.character));
+        // Clicked with the caret at the start, the symbol still goes to the end.
+        dialog.m_editEntry->moveCursor(QTextCursor::Start);
+        QTest::mouseClick(label, Qt::LeftButton);
+        expected += QChar(c.character);
+        EXPECT_EQ(dialog.m_editEntry->toPlainText(), expected);
+    }
+    // Other controls' notices add nothing.
+    dialog.OnNotify(1144);
+    EXPECT_EQ(dialog.m_editEntry->toPlainText(), expected);
+    QTest::mouseClick(dialog.m_btnOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.m_strEntry, expected);
+}
+
+} // namespace
