@@ -5,7 +5,9 @@
 #include "document/CLumettoDoc.h"
 #include "platform/MessageBox.h"
 #include "properties/CModelessPropSheet.h"
+#include "properties/CShadowDlg.h"
 #include "properties/CTextEntryDlg.h"
+#include "properties/CTransparencySlider.h"
 #include "properties/PageExchange.h"
 #include "properties/PropertyNumbers.h"
 
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,13 +42,6 @@ QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption)
     auto* radio = new QRadioButton(QString::fromLatin1(caption), parent);
     radio->setObjectName(QString::number(id));
     return radio;
-}
-
-// The slider position an opacity shows at: 255 - opacity, except that the
-// nearly clear opacities 0..5 show at 250.
-int SliderPosition(quint8 nAlpha)
-{
-    return nAlpha == 255 || nAlpha > 5 ? 255 - nAlpha : 250;
 }
 
 } // namespace
@@ -144,13 +138,10 @@ void CPropText::CreateControls(QWidget* pWnd)
     m_lblAlpha->setObjectName(QStringLiteral("1163"));
     m_lblAlpha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     alphaGrid->addWidget(m_lblAlpha, 0, 2);
-    m_sliderAlpha = new QSlider(Qt::Horizontal, pWnd);
+    m_sliderAlpha = new CTransparencySlider(pWnd);
     m_sliderAlpha->setObjectName(QStringLiteral("1162"));
-    m_sliderAlpha->setTickPosition(QSlider::TicksBelow);
-    m_sliderAlpha->setTickInterval(20);
-    m_sliderAlpha->setSingleStep(5);
-    m_sliderAlpha->setPageStep(10);
-    m_sliderAlpha->setRange(0, 255);
+    m_sliderAlpha->SetUp(255);
+    m_sliderAlpha->SetLabel(m_lblAlpha);
     alphaGrid->addWidget(m_sliderAlpha, 1, 0, 1, 3);
     alphaGrid->addWidget(new QLabel(QStringLiteral("Min"), pWnd), 2, 0);
     auto* max = new QLabel(QStringLiteral("Max"), pWnd);
@@ -201,11 +192,7 @@ void CPropText::CreateControls(QWidget* pWnd)
     connect(m_btnDataSource, &QPushButton::clicked, this, [this]() { OnBnClickedDataSource(); });
     connect(m_btnAddSymbols, &QPushButton::clicked, this, [this]() { OnBnClickedAddSymbols(); });
     connect(m_btnShadow, &QPushButton::clicked, this, [this]() { OnBnClickedShadowSettings(); });
-    connect(m_sliderAlpha, &QSlider::sliderReleased, this, [this]() { OnSliderReleased(); });
-    connect(m_sliderAlpha, &QSlider::valueChanged, this, [this](int position) {
-        if (m_lblAlpha)
-            m_lblAlpha->setText(QStringLiteral("(%1)").arg(position));
-    });
+    connect(m_sliderAlpha, &CTransparencySlider::releasedCapture, this, [this]() { OnSliderReleased(); });
     PageExchange::OnKillFocus(m_editLeft, [this]() { OnEnKillfocusPosition(m_editLeft); });
     PageExchange::OnKillFocus(m_editTop, [this]() { OnEnKillfocusPosition(m_editTop); });
     PageExchange::OnKillFocus(m_editWidth, [this]() { OnEnKillfocusSize(m_editWidth); });
@@ -216,20 +203,10 @@ void CPropText::CreateControls(QWidget* pWnd)
 bool CPropText::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    ShowSliderPosition(255 - m_nAlpha);
+    m_sliderAlpha->SetPositionAndLabel(255 - m_nAlpha);
     UpdateLockState();
     ShowTextControls(m_bDbText != 0);
     return true;
-}
-
-void CPropText::ShowSliderPosition(int nPosition)
-{
-    if (!m_sliderAlpha)
-        return;
-    const QSignalBlocker blocker(m_sliderAlpha);
-    m_sliderAlpha->setValue(nPosition);
-    if (m_lblAlpha)
-        m_lblAlpha->setText(QStringLiteral("(%1)").arg(m_sliderAlpha->value()));
 }
 
 bool CPropText::DoDataExchange(bool bSaveAndValidate)
@@ -256,8 +233,8 @@ bool CPropText::DoDataExchange(bool bSaveAndValidate)
     if (!Float(m_editLeft, m_fLeft, bSaveAndValidate) || !Float(m_editTop, m_fTop, bSaveAndValidate)
         || !Float(m_editWidth, m_fWidth, bSaveAndValidate) || !Float(m_editHeight, m_fHeight, bSaveAndValidate))
         return false;
-    if (!bSaveAndValidate)
-        ShowSliderPosition(SliderPosition(m_nAlpha));
+    if (!bSaveAndValidate && m_sliderAlpha)
+        m_sliderAlpha->SetPositionAndLabel(CTransparencySlider::PositionForOpacity(m_nAlpha));
     Check(m_chkShadow, m_shadow.bShadow, bSaveAndValidate);
     return true;
 }
@@ -425,5 +402,8 @@ void CPropText::OnBnClickedAddSymbols()
 
 void CPropText::OnBnClickedShadowSettings()
 {
-    // The shadow dialog comes with the Line and Style pages.
+    try {
+        RunShadowSettings(*this, m_shadow, [this]() { NotifyView(); });
+    } catch (...) {
+    }
 }

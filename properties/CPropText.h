@@ -16,7 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSlider;
+class CTransparencySlider;
 
 class CPropText : public CPropertyPage {
     Q_OBJECT
@@ -64,7 +64,8 @@ public:
     // The text-entry dialog on the page's text; OK puts its text in and
     // applies.
     void OnBnClickedAddSymbols();
-    // The shadow settings dialog on the page's shadow.
+    // The shadow settings dialog on the page's shadow; OK applies it (and
+    // hands it to every element when asked to). Failures are swallowed.
     void OnBnClickedShadowSettings();
 
     // The two alignment layouts. The radios 1015..1017 always stand for the
@@ -110,7 +111,7 @@ public:
     QPointer<QRadioButton> m_radVAlign[3];   // 1015..1017
     QPointer<QRadioButton> m_radHAlign[3];   // 1018..1020
     QPointer<QLineEdit> m_editRotation;      // 1035
-    QPointer<QSlider> m_sliderAlpha;         // 1162
+    QPointer<CTransparencySlider> m_sliderAlpha;   // 1162
     QPointer<QLabel> m_lblAlpha;             // 1163
     QPointer<QCheckBox> m_chkShadow;         // 1026
     QPointer<QPushButton> m_btnShadow;       // 1172
@@ -122,7 +123,4 @@ protected:
     void CreateControls(QWidget* pWnd) override;
     bool OnInitDialog() override;
     bool DoDataExchange(bool bSaveAndValidate) override;
-
-private:
-    void ShowSliderPosition(int nPosition);
 };

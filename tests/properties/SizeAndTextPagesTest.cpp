@@ -16,6 +16,9 @@
 #include "output/CBrowDataSource.h"
 #include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
+#include "properties/CShadowDlg.h"
+#include "properties/CTransparencySlider.h"
+#include "widgets/CColorButton.h"
 #include "properties/CTextEntryDlg.h"
 #include "properties/PageExchange.h"
 #include "properties/PropertyNumbers.h"
@@ -32,6 +35,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -604,6 +608,156 @@ TEST(TextEntryDlgTest, SymbolsSitInTheirGridAndAppendTheirCharacter)
     QTest::mouseClick(dialog.m_btnOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.m_strEntry, expected);
+}
+
+} // namespace
+
+namespace {
+
+// --- the Font page ---------------------------------------------------------------------
+
+struct FontPageTest : PagesInFrameTest {
+    void SetUp() override
+    {
+        PagesInFrameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+        Show(text, 1);
+        ASSERT_EQ(sheet->GetActivePage(), &sheet->m_pageFont);
+    }
+
+    // Types into a field and leaves it with Tab.
+    void TypeAndLeave(QComboBox* combo, const QString& typed)
+    {
+        combo->setFocus(Qt::MouseFocusReason);
+        ProcessEvents();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo, Qt::Key_Tab);
+        ProcessEvents();
+    }
+
+    CText* text = nullptr;
+};
+
+TEST_F(FontPageTest, SizesAreClampedAndReadBackAsTyped)
+{
+    CFontPage& page = sheet->m_pageFont;
+    const int dpi = page.m_nLogPixelsY;
+    struct Case {
+        const char* typed;
+        int size;   // the size the font is made with
+    };
+    const Case cases[] = {
+        {"12", 12}, {"7", 7}, {"1", 5}, {"0", 5}, {"-3", 5}, {"abc", 5}, {"2", 2},
+        {"1500", 1500}, {"2000", 1500}, {"99999999999", 1500}, {"36pt", 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeAndLeave(page.m_cboSize, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(text->HasFont());
+        EXPECT_EQ(text->GetLogFont().lfHeight, CFontPage::MulDiv(c.size, dpi, 72));
+        // The pane shows the element's font again: the size as made.
+        EXPECT_EQ(page.m_cboSize->currentText(), QString::number(c.size));
+    }
+    // Every size of the list, and any typed size, reads back as typed.
+    QStringList sizes = CFontPage::StandardSizes();
+    ASSERT_EQ(sizes.size(), 34);
+    EXPECT_FALSE(sizes.contains(QStringLiteral("7")));
+    sizes << QStringLiteral("7") << QStringLiteral("13") << QStringLiteral("120");
+    for (const QString& size : sizes) {
+        LogFont lf = text->GetLogFont();
+        lf.lfHeight = CFontPage::MulDiv(size.toInt(), dpi, 72);
+        page.SetLogFont(lf);
+        EXPECT_EQ(page.m_strSize, size);
+    }
+}
+
+TEST_F(FontPageTest, StyleFaceEffectsAndColourReachTheText)
+{
+    CFontPage& page = sheet->m_pageFont;
+    struct Case {
+        int item;
+        int weight;
+        int italic;
+    };
+    const Case cases[] = {{1, 700, 0}, {2, 400, 1}, {3, 700, 1}, {0, 400, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        page.m_cboStyle->setCurrentIndex(c.item);
+        emit page.m_cboStyle->activated(c.item);
+        ProcessEvents();
+        EXPECT_EQ(text->GetLogFont().lfWeight, c.weight);
+        EXPECT_EQ(text->GetLogFont().lfItalic, c.italic);
+        EXPECT_EQ(page.m_cboStyle->currentText(), page.m_cboStyle->itemText(c.item));
+    }
+
+    // Each installed face once, in order.
+    const QStringList faces = CFontPage::FaceNames();
+    ASSERT_FALSE(faces.isEmpty());
+    EXPECT_EQ(QSet<QString>(faces.begin(), faces.end()).size(), faces.size());
+    EXPECT_EQ(page.m_cboFace->count(), faces.size());
+    const int face = int(faces.size()) - 1;
+    page.m_cboFace->setCurrentIndex(face);
+    emit page.m_cboFace->activated(face);
+    EXPECT_EQ(text->GetLogFont().lfFaceName, faces.at(face).left(LogFont::kMaxFaceNameLength));
+
+    QTest::mouseClick(page.m_chkUnderline, Qt::LeftButton, {}, QPoint(5, page.m_chkUnderline->height() / 2));
+    QTest::mouseClick(page.m_chkStrikeOut, Qt::LeftButton, {}, QPoint(5, page.m_chkStrikeOut->height() / 2));
+    EXPECT_EQ(text->GetLogFont().lfUnderline, 1);
+    EXPECT_EQ(text->GetLogFont().lfStrikeOut, 1);
+
+    // A colour from the button is opaque; its default item means white.
+    page.m_btnColor->ChooseColor(0x000000FF);   // red as RGB
+    EXPECT_EQ(text->m_clrText, 0xFFFF0000u);
+    ProcessEvents();
+    EXPECT_EQ(page.m_btnColor->GetColor(), 0x000000FFu);
+    page.m_btnColor->ChooseDefaultColor();
+    EXPECT_EQ(text->m_clrText, 0xFFFFFFFFu);
+
+    // Leaving a field untouched applies nothing.
+    ProcessEvents();
+    const int snapshots = doc->m_undo.Count();
+    doc->SetModifiedFlag(false);
+    page.m_cboSize->setFocus(Qt::MouseFocusReason);
+    ProcessEvents();
+    QTest::keyClick(page.m_cboSize, Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->m_undo.Count(), snapshots);
+}
+
+TEST_F(PagesInFrameTest, TheShadowButtonRunsTheShadowDialogOnThePagesShadow)
+{
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    text->m_bShadow = 1;
+    text->m_nShadowDX = 4;
+    Show(text);
+    CPropText& page = sheet->m_pageText;
+    int shownDepth = -1;
+    const DialogResponder previous = SetDialogResponder([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CShadowDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        shownDepth = dialog->m_settings.nDepthX;
+        dialog->m_settings.nDepthX = 12;
+        dialog->m_settings.clrShadow = 0x0000FF00;
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(page.m_btnShadow, Qt::LeftButton);
+    ProcessEvents();
+    SetDialogResponder(previous);
+    EXPECT_EQ(shownDepth, 4);
+    EXPECT_EQ(text->m_nShadowDX, 12);
+    EXPECT_EQ(text->m_clrShadow, 0x0000FF00u);
+    EXPECT_EQ(text->m_bShadow, 1);
+
+    // Releasing the slider takes its opacity.
+    page.m_sliderAlpha->setValue(55);
+    QTest::mouseClick(page.m_sliderAlpha, Qt::LeftButton, {}, QPoint(page.m_sliderAlpha->width() / 2, 5));
+    ProcessEvents();
+    EXPECT_EQ(text->m_nOpacity, 255 - page.m_sliderAlpha->value());
 }
 
 } // namespace
