@@ -1,6 +1,6 @@
 #include "app/CAboutDlg.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 
 #include <QDialogButtonBox>

@@ -39,6 +39,7 @@ QString CStringToWideAlloc(const QByteArray& ansi)
 CLumettoApp::CLumettoApp()
 {
     g_pApp = this;
+    CDocumentHost::Set(this);
     RegisterCommands();
 }
 
@@ -48,6 +49,7 @@ CLumettoApp::~CLumettoApp()
         delete m_pMainWnd.data();
     if (g_pApp == this)
         g_pApp = nullptr;
+    CDocumentHost::Release(this);
 }
 
 CMainFrame* CLumettoApp::GetMainWnd() const

@@ -2,6 +2,7 @@
 // The application object: folders, start-up, the document manager (New, Open,
 // recent files, closing) and the File and Help commands of the application.
 
+#include "document/DocumentHost.h"
 #include "app/SplitString.h"
 #include "output/CEnumPrinters.h"
 #include "platform/Commands.h"
@@ -17,7 +18,7 @@ class CChildFrame;
 class CLumettoDoc;
 class QPrinter;
 
-class CLumettoApp : public QObject, public CCmdTarget {
+class CLumettoApp : public QObject, public CCmdTarget, public CDocumentHost {
     Q_OBJECT
 public:
     CLumettoApp();
@@ -33,6 +34,11 @@ public:
     QString m_strDocumentPath;
     int m_nExportDpi = 300;
     CEnumPrinters m_printers;
+
+    // The folders the document's file dialogs start in.
+    QString& PictureFolder() override { return m_strPictureFolder; }
+    QString& BackgroundFolder() override { return m_strBackgroundFolder; }
+    QString& DocumentFolder() override { return m_strDocumentPath; }
 
     CMainFrame* GetMainWnd() const;
     // The printer that Print Setup configures and printing starts from.
@@ -54,7 +60,7 @@ public:
     void CloseAllDocuments();
 
     // Recent-file list ("Recent File List", "File1".."File4").
-    void AddToRecentFileList(const QString& path);
+    void AddToRecentFileList(const QString& path) override;
     QStringList GetRecentFiles() const { return m_recentFiles; }
     void LoadStdProfileSettings(int maxMRU = 4);
     void SaveStdProfileSettings();

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-int g_bMetricUnits = 0;
 
 namespace {
 const QString kOptions = QStringLiteral("Options");

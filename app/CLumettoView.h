@@ -5,7 +5,8 @@
 // 300 % and scrollable. Every paint is drawn off-screen first and copied to
 // the window in one go, so the page never flickers.
 
-#include "app/PageMapping.h"
+#include "document/CDocumentView.h"
+#include "document/PageMapping.h"
 #include "app/ShadowSettings.h"
 #include "output/PrintLayout.h"
 #include "platform/Commands.h"
@@ -32,12 +33,7 @@ class QPrinter;
 struct CPrintInfo;
 struct ImageEffectParams;
 
-// Display unit of the status bar and the print options: 0 inches, 1
-// centimetres. Each new publication takes it from "Unit_in0_cm1"; Options
-// changes it without storing it.
-extern int g_bMetricUnits;
-
-class CLumettoView : public QAbstractScrollArea, public CCmdTarget {
+class CLumettoView : public QAbstractScrollArea, public CCmdTarget, public CDocumentView {
     Q_OBJECT
 public:
     // Colours of the desk, the page's shadow and the page frame.
@@ -55,10 +51,10 @@ public:
     CLumettoDoc* GetDocument() const;
 
     // Zoom factor, 0.25 to 3.0: 1.0 shows the page at 100 %.
-    float GetZoom() const { return m_fZoom; }
+    float GetZoom() const override { return m_fZoom; }
     // Stores the zoom (kept within 0.25 to 3.0) and tells the rulers
     // (zoomChanged). The scroll bars follow the new zoom.
-    void SetZoom(float zoom);
+    void SetZoom(float zoom) override;
 
     // The mapping of the current page size, zoom and scroll position.
     PageMapping GetMapping() const;
@@ -237,6 +233,8 @@ public:
     // positions reached, a resize is dropped, a band counts as a click at
     // its start, an element being drawn is dropped.
     void CancelGesture();
+    // Cancels a drag and finishes the in-place editor, keeping the text.
+    void EndGestureAndEditing() override;
 
     // Hands the element (or none) to the properties pane; bShowBar also
     // opens the pane. The view keeps the keyboard focus.
@@ -247,7 +245,7 @@ public:
     // page. Nothing while another publication's view is the active one.
     void SyncPropertiesPane();
     // Shows another page: the selection is emptied.
-    void SetCurrentPage(int page);
+    void SetCurrentPage(int page) override;
     // The element under a logical point on the current page: the first
     // filled one from the front, else the smallest.
     CElement* HitTestElement(QPoint point) const;

@@ -1,6 +1,8 @@
 #include "app/CMessageTipDlg.h"
 
-#include "app/CLabel.h"
+#include "document/DocumentHost.h"
+#include "platform/MessageBox.h"
+#include "widgets/CLabel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -109,4 +111,18 @@ QString CMessageTipDlg::DisplayText(const QString& text)
         shown += text.at(i);
     }
     return shown;
+}
+
+namespace {
+// The document's message tips show through this dialog.
+[[maybe_unused]] const bool g_bMessageTipInstalled = [] {
+    DocumentTips::InstallMessageTip([](QWidget* parent, const QString& title, const QString& text,
+                                       const QString& checkText, int initialCheck) {
+        CMessageTipDlg dialog(parent);
+        dialog.SetMessage(title, text, checkText, QString(), initialCheck);
+        RunModalDialog(dialog);
+        return dialog.m_bDontShowAgain != 0;
+    });
+    return true;
+}();
 }

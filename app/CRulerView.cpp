@@ -2,7 +2,7 @@
 
 #include "app/CLumettoView.h"
 #include "app/PaneFont.h"
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "app/CTipOfTheDayDlg.h"
 
-#include "app/CLabel.h"
+#include "document/DocumentHost.h"
+#include "widgets/CLabel.h"
 #include "app/SplitString.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -143,4 +144,16 @@ void CTipOfTheDayDlg::OnBnClickedPreviousTip()
 void CTipOfTheDayDlg::OnBnClickedShowTipAtStartup()
 {
     m_bShowTip = m_chkShowTip->isChecked() ? 1 : 0;
+}
+
+namespace {
+// New publications show the tip of the day through this dialog.
+[[maybe_unused]] const bool g_bTipOfTheDayInstalled = [] {
+    DocumentTips::InstallTipOfTheDay([](QWidget* parent) {
+        CTipOfTheDayDlg dialog(parent);
+        RunModalDialog(dialog);
+        return dialog.m_bShowTip != 0;
+    });
+    return true;
+}();
 }

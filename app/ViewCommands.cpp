@@ -14,7 +14,7 @@
 #include "app/CMainFrame.h"
 #include "app/COptionsGeneral.h"
 #include "app/CTabView.h"
-#include "app/ImageEffectDispatch.h"
+#include "elements/ImageEffectDispatch.h"
 #include "app/ViewMessages.h"
 #include "document/CLumettoDoc.h"
 #include "document/PropertiesPaneLink.h"

@@ -360,6 +360,13 @@ void CLumettoView::OnLButtonUp(Qt::KeyboardModifiers flags, QPoint point)
     }
 }
 
+void CLumettoView::EndGestureAndEditing()
+{
+    CancelGesture();
+    if (CMyEdit* pEditor = GetInPlaceEditor(); pEditor && !pEditor->IsEnded())
+        pEditor->EndEdit();
+}
+
 void CLumettoView::CancelGesture()
 {
     SyncGesture();

@@ -14,6 +14,19 @@ ViewMessageWatcher& Watcher()
     return watcher;
 }
 
+// The view messages go to the active design view, synchronously.
+[[maybe_unused]] const bool g_bSenderInstalled = [] {
+    ViewMessages::InstallSender([](unsigned msg, quintptr wParam, qintptr lParam) -> qintptr {
+        CLumettoView* view = GetActiveDesignView();
+        if (!view)
+            return 0;
+        if (const ViewMessageWatcher watcher = Watcher())
+            watcher(msg, wParam, lParam);
+        return view->HandleViewMessage(msg, wParam, lParam);
+    });
+    return true;
+}();
+
 } // namespace
 
 ViewMessageWatcher SetViewMessageWatcher(ViewMessageWatcher watcher)
@@ -28,14 +41,4 @@ CLumettoView* GetActiveDesignView()
     CLumettoApp* app = AfxGetApp();
     CMainFrame* main = app ? app->GetMainWnd() : nullptr;
     return main ? main->GetActiveView() : nullptr;
-}
-
-qintptr NotifyView(unsigned msg, quintptr wParam, qintptr lParam)
-{
-    CLumettoView* view = GetActiveDesignView();
-    if (!view)
-        return 0;
-    if (const ViewMessageWatcher watcher = Watcher())
-        watcher(msg, wParam, lParam);
-    return view->HandleViewMessage(msg, wParam, lParam);
 }

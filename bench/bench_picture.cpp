@@ -5,7 +5,7 @@
 // first drawing of a picture makes its premultiplied copy; the timings are
 // of the drawings after it, as repaints draw the same pixels again.
 
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 #include "elements/BackgroundElements.h"
 #include "elements/CQdImage.h"
 

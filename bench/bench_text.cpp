@@ -5,7 +5,7 @@
 // shadows, turned and vertical texts; the words either fit their box or
 // run over it and are trimmed.
 
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 #include "elements/CElement.h"
 #include "elements/TextElements.h"
 

@@ -1,8 +1,7 @@
 #include "document/CLumettoDoc.h"
 
-#include "app/CLumettoApp.h"
-#include "app/CLumettoView.h"
-#include "app/CTipOfTheDayDlg.h"
+#include "document/CDocumentView.h"
+#include "document/DocumentHost.h"
 #include "elements/BackgroundElements.h"
 #include "elements/CQdImage.h"
 #include "platform/MessageBox.h"
@@ -15,6 +14,7 @@
 
 int g_nFileVersion = 200;
 int g_nElementStreamFlag = 2;
+int g_bMetricUnits = 0;
 
 const QString CLumettoDoc::kBackgroundFilter = QStringLiteral(
     "All supported formats(jpg,bmp,gif,png,wmf,tif)|*.jpg; *.jpeg; *.bmp; *.gif; *.png; *.wmf*; *.tif; "
@@ -67,11 +67,19 @@ void CLumettoDoc::DeleteElements(QList<CElement*>& list)
     qDeleteAll(elements);
 }
 
-CLumettoView* CLumettoDoc::GetView() const
+CDocumentView* CLumettoDoc::GetView() const
 {
     for (QWidget* view : Views())
-        if (auto* designView = qobject_cast<CLumettoView*>(view))
+        if (auto* designView = dynamic_cast<CDocumentView*>(view))
             return designView;
+    return nullptr;
+}
+
+QWidget* CLumettoDoc::GetDialogParent() const
+{
+    for (QWidget* view : Views())
+        if (dynamic_cast<CDocumentView*>(view))
+            return view->window();
     return nullptr;
 }
 
@@ -148,8 +156,8 @@ void CLumettoDoc::SetInitialZoom()
 {
     const double zoom = InitialZoomFor(m_nWidth, m_nHeight);
     for (QWidget* view : Views())
-        if (auto* designView = qobject_cast<CLumettoView*>(view))
-            designView->SetZoom(zoom);
+        if (auto* designView = dynamic_cast<CDocumentView*>(view))
+            designView->SetZoom(float(zoom));
 }
 
 // --- backgrounds -----------------------------------------------------------------
@@ -206,7 +214,7 @@ bool CLumettoDoc::HasBackgroundImage() const
 
 void CLumettoDoc::OnSelectBackgroundColor()
 {
-    QColorDialog dialog(QColor(0, 0, 0), GetView());
+    QColorDialog dialog(QColor(0, 0, 0), GetDialogParent());
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
     const QColor chosen = dialog.currentColor();
@@ -232,13 +240,13 @@ void CLumettoDoc::OnRemoveBackground()
 
 void CLumettoDoc::OnSelectBackgroundImage()
 {
-    CLumettoApp* pApp = AfxGetApp();
+    CDocumentHost* pHost = CDocumentHost::Get();
     FileDialogRequest request;
     request.open = true;
     request.filter = kBackgroundFilter;
-    request.initialPath = pApp ? pApp->m_strBackgroundFolder : QString();
+    request.initialPath = pHost ? pHost->BackgroundFolder() : QString();
     request.preview = true;
-    const FileDialogResult result = RunFileDialog(request, GetView());
+    const FileDialogResult result = RunFileDialog(request, GetDialogParent());
     if (!result.accepted || result.path.isEmpty())
         return;
 
@@ -249,8 +257,8 @@ void CLumettoDoc::OnSelectBackgroundImage()
     if (!kAccepted.contains(extension))
         return;
 
-    if (pApp)
-        pApp->m_strBackgroundFolder = result.path;
+    if (pHost)
+        pHost->BackgroundFolder() = result.path;
 
     // The new picture is read first: a file that cannot be read leaves the
     // page's background as it was.
@@ -293,8 +301,9 @@ void CLumettoDoc::ShowTipOfTheDay()
     // A missing value counts as 5: no tip.
     if (Settings::GetProfileInt(QStringLiteral("Options"), QStringLiteral("ShowTip"), 5) != 1)
         return;
-    CLumettoView* pView = GetView();
-    CTipOfTheDayDlg dialog(pView ? pView->window() : nullptr);
-    RunModalDialog(dialog);
-    Settings::WriteProfileInt(QStringLiteral("Options"), QStringLiteral("ShowTip"), dialog.m_bShowTip ? 1 : 0);
+    const DocumentTips::TipOfTheDayRunner& runTip = DocumentTips::TipOfTheDay();
+    if (!runTip)
+        return;
+    const bool bShowTip = runTip(GetDialogParent());
+    Settings::WriteProfileInt(QStringLiteral("Options"), QStringLiteral("ShowTip"), bShowTip ? 1 : 0);
 }

@@ -4,7 +4,7 @@
 // current page, page and sheet size, category, insert tool, selection and
 // tracker, undo and redo snapshots, data source and mail-merge records.
 
-#include "app/CMultiRectTracker.h"
+#include "document/CMultiRectTracker.h"
 #include "document/FileHelpers.h"
 #include "document/UndoStack.h"
 #include "elements/CElement.h"
@@ -17,8 +17,9 @@
 #include <QString>
 #include <QStringList>
 
-class CLumettoView;
+class CDocumentView;
 class CSpellChecker;
+class QWidget;
 // Appends every non-empty piece of the text between separators.
 void SplitToArray(const QString& text, const QString& separator, QStringList& array);
 
@@ -30,6 +31,10 @@ extern int g_nFileVersion;
 // document object is made and by Copy; Paste takes it from the clipboard
 // stream.
 extern int g_nElementStreamFlag;
+// Display unit of the status bar and the print options: 0 inches, 1
+// centimetres. Each new publication takes it from "Unit_in0_cm1"; Options
+// changes it without storing it.
+extern int g_bMetricUnits;
 
 // Raised when reading a file that is not a publication, after the user has
 // been told so; callers show nothing more.
@@ -47,7 +52,10 @@ public:
     ~CLumettoDoc() override;
 
     // The design view: the first view of the document that is one.
-    CLumettoView* GetView() const;
+    CDocumentView* GetView() const;
+    // The window the document's dialogs sit on: the design view's window,
+    // or none.
+    QWidget* GetDialogParent() const;
 
     // Takes an undo snapshot, appends the element (frontmost) and empties
     // the selection and the tracker. The document owns the element.

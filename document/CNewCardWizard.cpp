@@ -1,6 +1,6 @@
 #include "document/CNewCardWizard.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "document/CLumettoDoc.h"
 #include "document/FileHelpers.h"
 #include "document/TemplateLibrary.h"

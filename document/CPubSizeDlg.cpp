@@ -1,6 +1,6 @@
 #include "document/CPubSizeDlg.h"
 
-#include "app/CLumettoView.h"
+#include "document/CLumettoDoc.h"
 #include "document/CSizeCatalogue.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"

@@ -9,8 +9,7 @@
 #include "document/CLumettoDoc.h"
 #include "output/DataSourceDescriptor.h"
 
-#include "app/CLumettoApp.h"
-#include "app/CLumettoView.h"
+#include "document/DocumentHost.h"
 #include "document/DataSourceReconnect.h"
 #include "elements/PointListShapes.h"
 #include "platform/Archive.h"
@@ -512,7 +511,7 @@ QString CLumettoDoc::ProposedSaveName(bool replace) const
 bool CLumettoDoc::DoSave(const QString& path, bool replace)
 {
     const bool bWasModified = IsModified();
-    CLumettoApp* pApp = AfxGetApp();
+    CDocumentHost* pHost = CDocumentHost::Get();
     QString target = path;
     if (target.isEmpty()) {
         const QString proposed = ProposedSaveName(replace);
@@ -520,7 +519,7 @@ bool CLumettoDoc::DoSave(const QString& path, bool replace)
         // proposed name; a proposal that is a full path brings its folder.
         QString initial = proposed;
         if (QFileInfo(proposed).isRelative()) {
-            const QString start = pApp ? pApp->m_strDocumentPath : QString();
+            const QString start = pHost ? pHost->DocumentFolder() : QString();
             QString folder = start;
             if (!start.isEmpty() && !QFileInfo(start).isDir())
                 folder = QFileInfo(start).absolutePath();
@@ -534,13 +533,12 @@ bool CLumettoDoc::DoSave(const QString& path, bool replace)
         request.initialPath = initial;
         request.overwritePrompt = true;
         request.mustExist = true;
-        CLumettoView* pView = GetView();
-        const FileDialogResult result = RunFileDialog(request, pView ? pView->window() : nullptr);
+        const FileDialogResult result = RunFileDialog(request, GetDialogParent());
         if (!result.accepted || result.path.isEmpty())
             return false;
         target = result.path;
-        if (pApp)
-            pApp->m_strDocumentPath = target;
+        if (pHost)
+            pHost->DocumentFolder() = target;
     }
 
     bool saved = false;
@@ -555,8 +553,8 @@ bool CLumettoDoc::DoSave(const QString& path, bool replace)
 
     if (replace) {
         SetPathName(target);
-        if (pApp)
-            pApp->AddToRecentFileList(target);
+        if (pHost)
+            pHost->AddToRecentFileList(target);
     } else {
         SetModifiedFlag(bWasModified);
     }

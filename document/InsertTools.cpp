@@ -4,10 +4,8 @@
 
 #include "document/CLumettoDoc.h"
 
-#include "app/CLumettoApp.h"
-#include "app/CLumettoView.h"
-#include "app/CMessageTipDlg.h"
-#include "app/PageMapping.h"
+#include "document/DocumentHost.h"
+#include "document/PageMapping.h"
 #include "document/DataSourceDialogLink.h"
 #include "document/FileHelpers.h"
 #include "document/PropertiesPaneLink.h"
@@ -119,11 +117,10 @@ void CLumettoDoc::ShowMessageTip(const QString& tipId, const QString& title, con
     // Missing means show; 0 means the user asked not to see it again.
     if (Settings::GetProfileInt(kTipSection, tipId, -1) == 0)
         return;
-    CLumettoView* pView = GetView();
-    CMessageTipDlg dialog(pView ? pView->window() : nullptr);
-    dialog.SetMessage(title, text, checkText, QString(), initialCheck);
-    RunModalDialog(dialog);
-    if (dialog.m_bDontShowAgain)
+    const DocumentTips::MessageTipRunner& runTip = DocumentTips::MessageTip();
+    if (!runTip)
+        return;
+    if (runTip(GetDialogParent(), title, text, checkText, initialCheck))
         Settings::WriteProfileInt(kTipSection, tipId, 0);
 }
 
@@ -236,16 +233,15 @@ void CLumettoDoc::OnInsertPicture()
 
 void CLumettoDoc::InsertPictureFromDialog()
 {
-    CLumettoApp* pApp = AfxGetApp();
+    CDocumentHost* pHost = CDocumentHost::Get();
     FileDialogRequest request;
     request.open = true;
     request.filter = kPictureFilter;
-    request.initialPath = pApp ? pApp->m_strPictureFolder : QString();
+    request.initialPath = pHost ? pHost->PictureFolder() : QString();
     request.mustExist = true;
     request.overwritePrompt = true;
     request.preview = true;
-    CLumettoView* pView = GetView();
-    const FileDialogResult result = RunFileDialog(request, pView ? pView->window() : nullptr);
+    const FileDialogResult result = RunFileDialog(request, GetDialogParent());
     if (!result.accepted || result.path.isEmpty())
         return;
 
@@ -260,8 +256,8 @@ void CLumettoDoc::InsertPictureFromDialog()
     }
 
     // The next picture dialog starts from the file chosen.
-    if (pApp)
-        pApp->m_strPictureFolder = result.path;
+    if (pHost)
+        pHost->PictureFolder() = result.path;
 
     const QImage picture = LoadBitmapFromFile(result.path);
     if (picture.isNull()) {

@@ -5,7 +5,6 @@
 
 #include "document/CLumettoDoc.h"
 
-#include "app/CLumettoView.h"
 #include "document/CNewCardWizard.h"
 #include "document/FileHelpers.h"
 #include "document/TemplateLibrary.h"
@@ -57,8 +56,7 @@ bool CLumettoDoc::OnNewDocument()
 
 void CLumettoDoc::NewFromWizard()
 {
-    CLumettoView* pView = GetView();
-    CNewCardWizard dialog(pView ? pView->window() : nullptr);
+    CNewCardWizard dialog(GetDialogParent());
     dialog.m_nCategory = categoryFlyers;
     dialog.m_bBlank = false;
     if (RunModalDialog(dialog) != IDOK) {

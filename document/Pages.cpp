@@ -4,8 +4,7 @@
 
 #include "document/CLumettoDoc.h"
 
-#include "app/CLumettoView.h"
-#include "app/CMyEdit.h"
+#include "document/CDocumentView.h"
 #include "document/CInsertPageDlg.h"
 #include "elements/BackgroundElements.h"
 #include "platform/MessageBox.h"
@@ -56,8 +55,7 @@ void CLumettoDoc::OnInsertNewPage()
         AfxMessageBox(kTooManyPagesMessage, MB_OK);
         return;
     }
-    CLumettoView* pView = GetView();
-    CInsertPageDlg dialog(pView ? pView->window() : nullptr);
+    CInsertPageDlg dialog(GetDialogParent());
     dialog.m_nPageCount = m_nPageCount;
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
@@ -174,17 +172,13 @@ void CLumettoDoc::EndViewEditing()
 {
     // A drag in progress or a text being typed belongs to the pages as they
     // were.
-    CLumettoView* pView = GetView();
-    if (!pView)
-        return;
-    pView->CancelGesture();
-    if (CMyEdit* pEditor = pView->GetInPlaceEditor(); pEditor && !pEditor->IsEnded())
-        pEditor->EndEdit();
+    if (CDocumentView* pView = GetView())
+        pView->EndGestureAndEditing();
 }
 
 void CLumettoDoc::ShowPageAfterChange(int page)
 {
-    if (CLumettoView* pView = GetView())
+    if (CDocumentView* pView = GetView())
         pView->SetCurrentPage(page);
     m_nCurrentPage = page;
     m_tracker.RemoveAll();

@@ -1,7 +1,6 @@
 // Change Publication Size: the page takes a new width and height and every
 // element of every page is scaled with it.
 
-#include "app/CLumettoView.h"
 #include "document/CLumettoDoc.h"
 #include "document/CPubSizeDlg.h"
 #include "platform/MessageBox.h"
@@ -61,7 +60,7 @@ void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
 
 bool CLumettoDoc::RunPublicationSizeDialog(QWidget* parent)
 {
-    CPubSizeDlg dialog(parent ? parent : GetView());
+    CPubSizeDlg dialog(parent ? parent : GetDialogParent());
     dialog.m_nCurWidth = m_nWidth;
     dialog.m_nCurHeight = m_nHeight;
     if (RunModalDialog(dialog) != IDOK)

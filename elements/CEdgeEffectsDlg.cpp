@@ -1,7 +1,7 @@
 #include "elements/CEdgeEffectsDlg.h"
 
-#include "app/CLabel.h"
-#include "app/ViewMessages.h"
+#include "widgets/CLabel.h"
+#include "elements/ViewMessages.h"
 #include "platform/MessageBox.h"
 #include "widgets/CColorButton.h"
 

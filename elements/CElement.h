@@ -9,7 +9,7 @@
 // (0x00BBGGRR) in records, except the shadow colour, which is an RGB value in
 // memory too, with an alpha of its own.
 
-#include "elements/LogFont.h"
+#include "platform/LogFont.h"
 #include "platform/Archive.h"
 
 #include <QPoint>

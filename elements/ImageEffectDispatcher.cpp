@@ -1,6 +1,6 @@
 #include "elements/ImageEffectDispatcher.h"
 
-#include "app/ImageEffectDispatch.h"
+#include "elements/ImageEffectDispatch.h"
 #include "elements/CQdImage.h"
 #include "elements/ImageFilters.h"
 #include "platform/MessageBox.h"

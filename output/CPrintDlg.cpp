@@ -1,6 +1,6 @@
 #include "output/CPrintDlg.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "document/CSizeCatalogue.h"
 #include "output/PrinterQueries.h"

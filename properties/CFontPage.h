@@ -3,7 +3,7 @@
 // effects and colour. The sheet loads it from the element's font and applies
 // its font and colour. Every change of a field is applied at once.
 
-#include "elements/LogFont.h"
+#include "platform/LogFont.h"
 #include "properties/CPropertyPage.h"
 
 #include <QRgb>

@@ -1,6 +1,6 @@
 #include "properties/CPropBlank.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>

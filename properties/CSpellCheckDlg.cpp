@@ -1,6 +1,6 @@
 #include "properties/CSpellCheckDlg.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "platform/MessageBox.h"
 #include "properties/SpellCheck.h"
 

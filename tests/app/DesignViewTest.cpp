@@ -7,7 +7,7 @@
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
 #include "app/CMainFrame.h"
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 #include "document/CLumettoDoc.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"

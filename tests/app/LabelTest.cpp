@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "platform/MessageBox.h"
 
 #include <QImage>

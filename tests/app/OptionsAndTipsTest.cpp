@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoView.h"
 #include "app/COptionsGeneral.h"
 #include "app/CTipOfTheDayDlg.h"

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "app/CLumettoView.h"
-#include "app/CMultiRectTracker.h"
-#include "app/PageMapping.h"
+#include "document/CMultiRectTracker.h"
+#include "document/PageMapping.h"
 #include "document/CLumettoDoc.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "app/COptionsGeneral.h"
 #include "app/CTabView.h"
 #include "app/ElementClipboard.h"
-#include "app/ImageEffectDispatch.h"
+#include "elements/ImageEffectDispatch.h"
 #include "app/ViewMessages.h"
 #include "document/CLumettoDoc.h"
 #include "document/CPubSizeDlg.h"

@@ -13,7 +13,7 @@
 #include "app/CMyEdit.h"
 #include "app/CParentView.h"
 #include "app/CTabView.h"
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "document/CInsertPageDlg.h"
 #include "document/CLumettoDoc.h"
 #include "elements/BackgroundElements.h"

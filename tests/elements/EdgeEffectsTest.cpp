@@ -3,7 +3,7 @@
 // the effect dispatcher runs it. Then the settings dialog of the edge
 // effects: its controls, the trackbar requests and the previews it sends.
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "elements/CEdgeEffectsDlg.h"
 #include "elements/CQdImage.h"
 #include "elements/EdgeEffects.h"

@@ -2,7 +2,7 @@
 // pictures of known pixels, the border pixels, levels far outside the
 // dialogs' ranges, the edit backup and the copies that share pixels.
 
-#include "app/ImageEffectDispatch.h"
+#include "elements/ImageEffectDispatch.h"
 #include "elements/CQdImage.h"
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"

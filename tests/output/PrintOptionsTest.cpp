@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "output/CEnumPrinters.h"
 #include "output/CPrintDlg.h"

@@ -11,7 +11,7 @@
 #include "properties/CSpellCheckDlg.h"
 #include "properties/SpellCheck.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "resources/CommandIds.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 
 #include "platform/MessageBox.h"
 

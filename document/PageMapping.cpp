@@ -1,4 +1,4 @@
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 
 #include <algorithm>
 #include <cmath>

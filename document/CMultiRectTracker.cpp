@@ -1,6 +1,6 @@
-#include "app/CMultiRectTracker.h"
+#include "document/CMultiRectTracker.h"
 
-#include "app/PageMapping.h"
+#include "document/PageMapping.h"
 #include "document/CLumettoDoc.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "elements/LogFont.h"
+#include "platform/LogFont.h"
 
 #include <QStringList>
 

@@ -21,7 +21,7 @@
 // Tabs are expanded when the text holds one. A new label is top-left aligned
 // with word wrap on.
 
-#include "elements/LogFont.h"
+#include "platform/LogFont.h"
 
 #include <QBrush>
 #include <QCursor>

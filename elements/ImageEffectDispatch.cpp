@@ -1,4 +1,4 @@
-#include "app/ImageEffectDispatch.h"
+#include "elements/ImageEffectDispatch.h"
 
 #include "elements/CQdImage.h"
 
