@@ -10,7 +10,7 @@
 #include "document/CLumettoDoc.h"
 #include "elements/BasicShapes.h"
 #include "elements/CQdImage.h"
-#include "elements/LogFont.h"
+#include "platform/LogFont.h"
 #include "elements/SpecialShapes.h"
 #include "elements/TextElements.h"
 #include "output/PageRenderer.h"

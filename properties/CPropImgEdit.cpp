@@ -1,6 +1,6 @@
 #include "properties/CPropImgEdit.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoView.h"
 #include "app/ViewMessages.h"
 #include "document/CLumettoDoc.h"

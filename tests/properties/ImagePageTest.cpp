@@ -2,7 +2,7 @@
 // selected picture through the design view.
 
 #include "TestSupport.h"
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
 #include "app/CMainFrame.h"
