@@ -1,6 +1,6 @@
 #include "properties/CTextEntryDlg.h"
 
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "platform/CodePage.h"
 
 #include <QLabel>

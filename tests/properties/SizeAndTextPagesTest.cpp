@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/CChildFrame.h"
-#include "app/CLabel.h"
+#include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
 #include "app/CMainFrame.h"
