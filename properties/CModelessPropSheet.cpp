@@ -73,6 +73,9 @@ CModelessPropSheet::CModelessPropSheet(int nInitialKind, QWidget* parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PropertyTabs"));
     m_tabs->setUsesScrollButtons(true);
+    // A click on a tab takes the keyboard into the pane, as a tab control's
+    // click does.
+    m_tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_tabs);
     setFocusProxy(m_tabs);
     // A page gets its window the first time its tab is shown.

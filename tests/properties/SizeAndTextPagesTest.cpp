@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QSet>
 #include <QTest>
@@ -758,6 +759,36 @@ TEST_F(PagesInFrameTest, TheShadowButtonRunsTheShadowDialogOnThePagesShadow)
     QTest::mouseClick(page.m_sliderAlpha, Qt::LeftButton, {}, QPoint(page.m_sliderAlpha->width() / 2, 5));
     ProcessEvents();
     EXPECT_EQ(text->m_nOpacity, 255 - page.m_sliderAlpha->value());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PagesInFrameTest, SizeAndPosStartsOnLockShapeOnlyWhenTheUserIsInThePane)
+{
+    auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
+    view->setFocus(Qt::MouseFocusReason);
+    Show(box);
+    // Shown from the view: the view keeps the keyboard (a drag in progress
+    // would end if it lost it).
+    EXPECT_TRUE(view->hasFocus());
+
+    QTabBar* tabs = sheet->GetTabControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ProcessEvents();
+    CPropShapeGeneral& page = sheet->m_pageSizePos;
+    ASSERT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_TRUE(page.m_chkLock->hasFocus());
+
+    // "Apply" takes the focus from the edit typed in, which applies it.
+    page.m_editHeight->setFocus(Qt::MouseFocusReason);
+    ProcessEvents();
+    page.m_editHeight->selectAll();
+    QTest::keyClicks(page.m_editHeight, QStringLiteral("1.5"));
+    QTest::mouseClick(page.m_btnApply, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(box->GetRect().Height(), 150);
 }
 
 } // namespace
