@@ -198,11 +198,16 @@ void CLumettoView::InvalidateElementArea(const CElement* pElement)
 {
     if (!pElement)
         return;
+    // Everything the element paints (turned outline, shadow, line width and
+    // what reaches beyond its rectangle), and around the rectangle its
+    // handles.
+    const ElementRect painted = pElement->GetPaintBounds();
     const ElementRect r = pElement->GetRect();
-    QRect device = ClientLPtoDPRect(QRect(r.left, r.top, r.Width(), r.Height()));
-    device.adjust(-4, -5, 5, 4);
-    device.adjust(-7, -7, 7, 7);
-    viewport()->update(device);
+    QRect handles = ClientLPtoDPRect(QRect(r.left, r.top, r.Width(), r.Height()).normalized());
+    handles.adjust(-11, -12, 12, 11);
+    QRect device = ClientLPtoDPRect(QRect(painted.left, painted.top, painted.Width(), painted.Height()));
+    device.adjust(-2, -2, 2, 2);
+    viewport()->update(device.united(handles));
 }
 
 float CLumettoView::ZoomInStep(float zoom)

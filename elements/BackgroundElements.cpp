@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The page in the label cell: the cell shift plus the page corner (50, 50),
@@ -16,6 +19,16 @@ QRectF PageInCell(const CElement& e, int nCol, int nRow, float fLeft, float fTop
     const ElementRect& r = e.m_rect;
     return QRectF(double(float(qint64(offset.x()) + 50)), double(float(qint64(offset.y()) + 50)),
                   double(float(qint64(r.right) - r.left)), double(float(qint64(r.bottom) - r.top)));
+}
+
+// The page at its corner (50, 50), as large as the element's rectangle.
+ElementRect PageBounds(const CElement& e)
+{
+    const auto clamp = [](qint64 v) {
+        return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    const ElementRect& r = e.m_rect;
+    return ElementRect(50, 50, clamp(50 + (qint64(r.right) - r.left)), clamp(50 + (qint64(r.bottom) - r.top)));
 }
 
 } // namespace
@@ -52,6 +65,11 @@ CElement* CBkgImage::Clone() const
     pElement->m_pImage = SharedArgbPixels(m_pImage);
     CopyElementBase(pElement, this);
     return pElement;
+}
+
+ElementRect CBkgImage::GetPaintBounds() const
+{
+    return PageBounds(*this);
 }
 
 void CBkgImage::Draw(QPainter& g)
@@ -93,6 +111,11 @@ CElement* CBkColor::Clone() const
     auto* pElement = new CBkColor(m_clrFill, m_rect.Width(), m_rect.Height());
     CopyElementBase(pElement, this);
     return pElement;
+}
+
+ElementRect CBkColor::GetPaintBounds() const
+{
+    return PageBounds(*this);
 }
 
 void CBkColor::Draw(QPainter& g)

@@ -19,6 +19,8 @@ public:
     void Serialize(CArchive& ar) override;
     // The copy shares the pixels copy-on-write.
     CElement* Clone() const override;
+    // The page: the rectangle's size at the page corner.
+    ElementRect GetPaintBounds() const override;
     void Draw(QPainter& g) override;
     // Stretches the picture over the page in the label cell: no turn,
     // shadow, outline or smoothing change.
@@ -37,6 +39,8 @@ public:
     ~CBkColor() override;
 
     CElement* Clone() const override;
+    // The page: the rectangle's size at the page corner.
+    ElementRect GetPaintBounds() const override;
     void Draw(QPainter& g) override;
     // Fills the page in the label cell with the colour as stored (the
     // opacity is not applied).

@@ -459,6 +459,11 @@ QLineF CLine::Segment(const PlacedRect& r, int nLineDir)
     }
 }
 
+ElementRect CLine::GetPaintBounds() const
+{
+    return TurnedPaintBounds(*this, m_rect.ToRectF(), 0.0, m_bShadow != 0);
+}
+
 // The line takes the opacity, the placement and the smoothing of the shapes,
 // but no turn and no fill; it is drawn at any width, its shadow first.
 void CLine::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,

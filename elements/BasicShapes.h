@@ -140,6 +140,8 @@ public:
     void Draw(QPainter& g) override;
     void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
                 float fColGap, int nCellW, int nCellH) override;
+    // The segment and its shadow; the line does not turn.
+    ElementRect GetPaintBounds() const override;
     // The segment of a direction on the placed rectangle.
     static QLineF Segment(const PlacedRect& r, int nLineDir);
 };

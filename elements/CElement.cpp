@@ -1,6 +1,9 @@
 #include "elements/CElement.h"
 
+#include "elements/ShapePipeline.h"
+
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -263,6 +266,11 @@ bool CElement::HitTest(QPoint pt) const
         && y >= qint64(r.top) - 3 && y < qint64(r.bottom) + 3;
 }
 
+ElementRect CElement::GetPaintBounds() const
+{
+    return TurnedPaintBounds(*this, m_rect.ToRectF(), m_nAngle, m_bShadow != 0);
+}
+
 ElementRect CElement::GetRect() const
 {
     return m_rect;
@@ -375,4 +383,26 @@ ElementRect GetRotatedBoundingRect(int left, int top, int right, int bottom, int
         }
     }
     return ElementRect(TruncToInt(minX), TruncToInt(minY), TruncToInt(maxX), TruncToInt(maxY));
+}
+
+ElementRect TurnedPaintBounds(const CElement& e, const QRectF& box, double angle, bool bShadow)
+{
+    const QRectF outline = box.normalized();
+    QTransform turn;
+    const double a = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+    if (a != 0.0) {
+        const QPointF centre = e.m_rect.ToRectF().center();
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(-a);
+        turn.translate(-centre.x(), -centre.y());
+    }
+    QRectF painted = turn.mapRect(outline);
+    if (bShadow)
+        painted |= turn.mapRect(outline.translated(double(e.m_nShadowDX), double(e.m_nShadowDY)));
+    // A mitred join reaches at most the miter limit times the line width
+    // beyond its corner; one unit more for smoothing and the thinnest line.
+    const double reach = (e.m_nLineWidth > 0 ? kElementMiterLimit * e.m_nLineWidth : 0.0) + 1.0;
+    painted.adjust(-reach, -reach, reach, reach);
+    return ElementRect(TruncToInt(std::floor(painted.left())), TruncToInt(std::floor(painted.top())),
+                       TruncToInt(std::ceil(painted.right())), TruncToInt(std::ceil(painted.bottom())));
 }

@@ -113,6 +113,12 @@ public:
                               float fRowGap, float fColGap, int nCellW, int nCellH);
     // True when the point lies inside the rotated bounding box widened by 3.
     virtual bool HitTest(QPoint pt) const;
+    // The part of the page the element paints on, in the page's units: its
+    // outline turned as it draws, its shadow and its line width included,
+    // also where the drawing reaches beyond the rectangle (balloon tails,
+    // star points, sun rays, curve points). Repaints after a change and the
+    // drawing of a part of the page go by it.
+    virtual ElementRect GetPaintBounds() const;
     virtual ElementRect GetRect() const;
     virtual void MoveTo(const ElementRect& rect);
     virtual void ResizeTo(const ElementRect& rect);
@@ -188,6 +194,14 @@ inline ElementRect GetRotatedBoundingRect(const ElementRect& r, int angle)
 {
     return GetRotatedBoundingRect(r.left, r.top, r.right, r.bottom, angle);
 }
+
+// The paint bounds of an element whose outline fills the box (page units)
+// before it turns: the box turned by angle degrees counter-clockwise about
+// the centre of the element's rectangle, as the shape pipeline turns it,
+// united with the box moved by the shadow offsets when bShadow, widened by
+// the farthest a mitred outline of the element's line width can reach, and
+// rounded outward.
+ElementRect TurnedPaintBounds(const CElement& e, const QRectF& box, double angle, bool bShadow);
 
 // Every element class the program reads by name, CElement first.
 QList<const CRuntimeClass*> ElementClasses();

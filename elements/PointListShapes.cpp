@@ -40,6 +40,20 @@ void AddPointTo(PointList list, QPoint pt)
     list.points[list.count++] = p;
 }
 
+// The rectangle united with the box of the points.
+QRectF PointsBox(const CurvePoint* points, int count, const ElementRect& rect)
+{
+    QRectF box = rect.ToRectF().normalized();
+    for (int i = 0; points && i < count; ++i) {
+        const QPointF p(double(points[i].x), double(points[i].y));
+        box.setLeft(std::min(box.left(), p.x()));
+        box.setRight(std::max(box.right(), p.x()));
+        box.setTop(std::min(box.top(), p.y()));
+        box.setBottom(std::max(box.bottom(), p.y()));
+    }
+    return box;
+}
+
 int TruncToInt(float v)
 {
     if (std::isnan(v))
@@ -252,6 +266,11 @@ void CClosedCurve::AddPoint(QPoint pt)
     AddPointTo({m_nCapacity, m_nCount, m_pPoints}, pt);
 }
 
+ElementRect CClosedCurve::GetPaintBounds() const
+{
+    return TurnedPaintBounds(*this, PointsBox(m_pPoints.get(), m_nCount, m_rect), m_nAngle, m_bShadow != 0);
+}
+
 void CClosedCurve::RecalcBounds()
 {
     RecalcBoundsOf({m_nCapacity, m_nCount, m_pPoints}, m_rect);
@@ -327,6 +346,12 @@ void CFreehandLine::ResizeTo(const ElementRect& rect)
 void CFreehandLine::AddPoint(QPoint pt)
 {
     AddPointTo({m_nCapacity, m_nCount, m_pPoints}, pt);
+}
+
+ElementRect CFreehandLine::GetPaintBounds() const
+{
+    // Never shadowed.
+    return TurnedPaintBounds(*this, PointsBox(m_pPoints.get(), m_nCount, m_rect), m_nAngle, false);
 }
 
 void CFreehandLine::RecalcBounds()

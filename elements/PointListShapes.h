@@ -41,6 +41,9 @@ public:
     void ResizeTo(const ElementRect& rect) override;
     // Appends the point unless it repeats the last one.
     void AddPoint(QPoint pt) override;
+    // The rectangle and every point, also those added since the last
+    // drawing, turned with the curve.
+    ElementRect GetPaintBounds() const override;
     // Sets the rectangle to the bounding box of the points (unchanged while
     // there are none).
     void RecalcBounds();
@@ -73,6 +76,9 @@ public:
     void ResizeTo(const ElementRect& rect) override;
     // Appends the point unless it repeats the last one.
     void AddPoint(QPoint pt) override;
+    // The rectangle and every point, also those added since the last
+    // drawing, turned with the curve.
+    ElementRect GetPaintBounds() const override;
     // Sets the rectangle to the bounding box of the points (unchanged while
     // there are none).
     void RecalcBounds();

@@ -174,7 +174,7 @@ QPen ElementPen(QRgb colour, int nWidth, int nDashStyle)
     pen.setWidthF(nWidth > 0 ? double(float(nWidth)) : 0.0);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    pen.setMiterLimit(10.0);
+    pen.setMiterLimit(kElementMiterLimit);
     const QList<qreal> pattern = DashPatternOfStyle(nDashStyle);
     if (!pattern.isEmpty())
         pen.setDashPattern(pattern);

@@ -31,6 +31,9 @@
 // Degrees to radians, the factor every element drawing uses (3.141592654 / 180).
 inline constexpr double kElementDegreeFactor = 0.017453292522222223;
 
+// How far a mitred join of an element's outline may reach, in line widths.
+inline constexpr double kElementMiterLimit = 10.0;
+
 // The eight arguments that place an element in a label cell: column and row
 // counted from 1, left and top margins and the gaps in inches, cell size in
 // hundredths of an inch. The default places nothing: the page itself.

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -186,6 +187,28 @@ PM_SPECIAL_SHAPE_BASICS(CShapeSun,       kindShapeSun,       33, 0xFFFF7F00, 0xF
 
 // --- CCalloutBL, CCalloutBR ---
 
+namespace {
+// The balloon's box with its tail, whose tip lies half the height below the
+// rectangle.
+ElementRect BalloonPaintBounds(const CElement& e)
+{
+    const QRectF r = e.m_rect.ToRectF();
+    const double tip = r.top() + 1.5 * r.height();
+    const QRectF box(QPointF(r.left(), std::min(r.top(), tip)), QPointF(r.right(), std::max(r.bottom(), tip)));
+    return TurnedPaintBounds(e, box, e.m_nAngle, e.m_bShadow != 0);
+}
+} // namespace
+
+ElementRect CCalloutBL::GetPaintBounds() const
+{
+    return BalloonPaintBounds(*this);
+}
+
+ElementRect CCalloutBR::GetPaintBounds() const
+{
+    return BalloonPaintBounds(*this);
+}
+
 PM_SPECIAL_SHAPE_DRAW_AT(CCalloutBL, {})
 
 ShapeOutline CCalloutBL::Outline(const PlacedRect& r)
@@ -212,6 +235,15 @@ ShapePipelineOptions StarOptions()
 } // namespace
 
 PM_SPECIAL_SHAPE_DRAW_AT(CShapeStar, StarOptions())
+
+ElementRect CShapeStar::GetPaintBounds() const
+{
+    // The points lie on a circle of half the width about the centre.
+    const QRectF r = m_rect.ToRectF();
+    const double radius = std::abs(r.width()) / 2;
+    const QRectF circle(r.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    return TurnedPaintBounds(*this, circle, double(m_nAngle) + kExtraTurn, m_bShadow != 0);
+}
 
 ShapeOutline CShapeStar::Outline(const PlacedRect& r)
 {
@@ -286,6 +318,15 @@ ShapePipelineOptions SunOptions()
 } // namespace
 
 PM_SPECIAL_SHAPE_DRAW_AT(CShapeSun, SunOptions())
+
+ElementRect CShapeSun::GetPaintBounds() const
+{
+    // The rays end on a circle about the ellipse.
+    const QRectF r = m_rect.ToRectF();
+    const double reach = double(EllipseRadius(r.width() / 2, r.height() / 2, kSunRayStep)) * kSunRayOuter;
+    const QRectF rays(r.center() - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach));
+    return TurnedPaintBounds(*this, r.normalized().united(rays), m_nAngle, m_bShadow != 0);
+}
 
 ShapeOutline CShapeSun::Outline(const PlacedRect& r)
 {

@@ -29,6 +29,8 @@ public:
     void Draw(QPainter& g) override;
     void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
                 float fColGap, int nCellW, int nCellH) override;
+    // With the tail, which reaches half the height below the rectangle.
+    ElementRect GetPaintBounds() const override;
     // The outline on the placed rectangle.
     static ShapeOutline Outline(const PlacedRect& r);
 };
@@ -45,6 +47,8 @@ public:
     void Draw(QPainter& g) override;
     void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
                 float fColGap, int nCellW, int nCellH) override;
+    // With the tail, which reaches half the height below the rectangle.
+    ElementRect GetPaintBounds() const override;
     // The outline on the placed rectangle.
     static ShapeOutline Outline(const PlacedRect& r);
 };
@@ -61,6 +65,8 @@ public:
     void Draw(QPainter& g) override;
     void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
                 float fColGap, int nCellW, int nCellH) override;
+    // The circle of the points, turned with the star.
+    ElementRect GetPaintBounds() const override;
     // The outline on the placed rectangle, before the extra quarter turn:
     // ten points, outer and inner alternating, the first outer one at 72
     // degrees (clockwise from the positive x axis on the page).
@@ -112,6 +118,8 @@ public:
     void Draw(QPainter& g) override;
     void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
                 float fColGap, int nCellW, int nCellH) override;
+    // The ellipse and its rays.
+    ElementRect GetPaintBounds() const override;
     // The outline on the placed rectangle: the ellipse.
     static ShapeOutline Outline(const PlacedRect& r);
     // The eight rays on the placed rectangle, at 0 to 315 degrees in steps

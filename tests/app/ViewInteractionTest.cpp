@@ -19,6 +19,7 @@
 #include "elements/BackgroundElements.h"
 #include "elements/BasicShapes.h"
 #include "elements/PointListShapes.h"
+#include "elements/SpecialShapes.h"
 #include "elements/TextElements.h"
 #include "resources/CommandIds.h"
 
@@ -27,9 +28,12 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -503,6 +507,70 @@ TEST_F(ViewInteractionTest, ABandGivenUpWithEscapeIsAClickWhereItBegan)
     EXPECT_EQ(doc.m_selection, QList<CElement*>{a});
     Release(from + QPoint(200, 200));
     EXPECT_EQ(doc.m_selection, QList<CElement*>{a});
+}
+
+// When an element goes (a drawing drag given up, a preview replaced), the
+// area the view repaints holds every pixel the element had painted: balloon
+// tails, shadows, turned corners and thick outlines included.
+TEST_F(ViewInteractionTest, TheAreaRepaintedForAnElementHoldsAllItPainted)
+{
+    Make(850, 1100, 1.0f, kLargeView);
+    struct Case {
+        const char* what;
+        std::function<CElement*()> make;
+    };
+    const auto styled = [](CElement* e, int angle, int width) {
+        e->m_nPage = 1;
+        e->m_nAngle = angle;
+        e->m_nLineWidth = width;
+        e->m_bShadow = 1;
+        e->m_nShadowDX = 25;
+        e->m_nShadowDY = 30;
+        e->m_clrShadow = 0x000000;
+        return e;
+    };
+    const Case cases[] = {
+        {"balloon tail", [&] { return styled(new CCalloutBL(QPoint(200, 200), QPoint(500, 400)), 0, 2); }},
+        {"turned balloon", [&] { return styled(new CCalloutBR(QPoint(200, 200), QPoint(500, 400)), 40, 2); }},
+        {"turned box, thick outline", [&] { return styled(new CRectangle(QPoint(200, 200), QPoint(500, 300)), 30, 12); }},
+        {"wide star", [&] { return styled(new CShapeStar(QPoint(200, 300), QPoint(600, 350)), 10, 3); }},
+        {"sun", [&] { return styled(new CShapeSun(QPoint(300, 300), QPoint(450, 380)), 0, 4); }},
+    };
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        std::unique_ptr<CElement> e(c.make());
+        Add(e.get());
+        ProcessEvents();
+        const QImage with = Port()->grab().toImage();
+        doc.m_elements.clear();
+        ProcessEvents();
+        const QImage without = Port()->grab().toImage();
+        ASSERT_NE(with, without);
+
+        PaintRecorder recorder;
+        Port()->installEventFilter(&recorder);
+        view->InvalidateElementArea(e.get());
+        ProcessEvents();
+        Port()->removeEventFilter(&recorder);
+
+        int missed = 0;
+        QPoint first;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y) && !recorder.painted.contains(QPoint(x, y)) && missed++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(missed, 0) << "first left at " << first.x() << "," << first.y();
+    }
 }
 
 // --- keys --------------------------------------------------------------------------------------

@@ -485,6 +485,91 @@ TEST(ElementGeometry, RotatedBoundingRect)
     EXPECT_LE(huge.left, huge.right);
 }
 
+// Every pixel an element paints lies within its paint bounds: the area a
+// repaint covers when the element changes or goes.
+TEST(ElementGeometry, PaintBoundsHoldEverythingTheElementPaints)
+{
+    const int saved = g_bAntialias;
+    g_bAntialias = 1;   // smoothed edges reach furthest
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CElement>()> make;
+    };
+    const auto shadowed = [](CElement* e, int dx, int dy, int width, int angle) {
+        e->m_bShadow = 1;
+        e->m_nShadowDX = dx;
+        e->m_nShadowDY = dy;
+        e->m_nLineWidth = width;
+        e->m_nAngle = angle;
+        e->m_bNoFill = 0;
+        e->m_nFillPattern = 1;
+        e->m_clrShadow = 0x000000;
+        return std::unique_ptr<CElement>(e);
+    };
+    const Case cases[] = {
+        {"left balloon, tail below", [&] { return shadowed(new CCalloutBL(QPoint(100, 100), QPoint(400, 300)), 20, 30, 2, 0); }},
+        {"right balloon turned", [&] { return shadowed(new CCalloutBR(QPoint(100, 100), QPoint(400, 300)), 20, 30, 4, 30); }},
+        {"rectangle turned with shadow up", [&] { return shadowed(new CRectangle(QPoint(100, 100), QPoint(400, 200)), 40, -35, 8, 45); }},
+        {"wide star", [&] { return shadowed(new CShapeStar(QPoint(100, 250), QPoint(500, 300)), 10, 10, 3, 20); }},
+        {"sun rays", [&] { return shadowed(new CShapeSun(QPoint(200, 200), QPoint(400, 300)), 0, 0, 2, 0); }},
+        {"narrow triangle, mitred apex", [&] { return shadowed(new CTriangle(QPoint(300, 100), QPoint(320, 500)), 5, 5, 6, 0); }},
+        {"line with its shadow", [&] { return shadowed(new CLine(QPoint(100, 100), QPoint(400, 300)), -30, 40, 10, 60); }},
+        {"closed curve with points added since drawn", [&] {
+             auto* e = new CClosedCurve(QPoint(200, 200), QPoint(250, 250));
+             for (const QPoint pt : {QPoint(200, 200), QPoint(600, 220), QPoint(380, 640), QPoint(150, 400)})
+                 e->AddPoint(pt);
+             return shadowed(e, 25, 25, 5, 15);
+         }},
+        {"freehand line", [&] {
+             auto* e = new CFreehandLine(QPoint(200, 200), QPoint(210, 210));
+             for (const QPoint pt : {QPoint(200, 200), QPoint(650, 260), QPoint(220, 300), QPoint(640, 340)})
+                 e->AddPoint(pt);
+             return shadowed(e, 25, 25, 4, 0);
+         }},
+        {"text turned with shadow", [&] {
+             auto* e = new CText(QPoint(150, 150), QPoint(450, 250));
+             e->m_strText = QStringLiteral("Shadowed words");
+             return shadowed(e, 15, 20, 0, 35);
+         }},
+        {"picture turned", [&] {
+             QImage pixels(30, 20, QImage::Format_ARGB32);
+             pixels.fill(kBlue);
+             return shadowed(new CQdImage(QPoint(150, 150), QPoint(450, 350), pixels, 2000, 2000, 0), 30, 30, 3, 25);
+         }},
+        {"background colour", [&] { return std::unique_ptr<CElement>(new CBkColor(kGreen, 500, 400)); }},
+    };
+    constexpr int kMargin = 300;   // the pictures show -300..900 in both directions
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CElement> e = c.make();
+        const ElementRect bounds = e->GetPaintBounds();
+        const QImage image = RenderDrawing(
+            [&](QPainter& p) {
+                p.translate(kMargin, kMargin);
+                e->Draw(p);
+            },
+            1200, 1200);
+        ASSERT_FALSE(IsBlank(image));
+        int outside = 0;
+        QPoint first;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == kWhite)
+                    continue;
+                const int px = x - kMargin;
+                const int py = y - kMargin;
+                if (px < bounds.left || px >= bounds.right || py < bounds.top || py >= bounds.bottom) {
+                    if (outside++ == 0)
+                        first = QPoint(px, py);
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << "first at " << first.x() << "," << first.y() << " outside " << bounds.left
+                              << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+    }
+    g_bAntialias = saved;
+}
+
 TEST(ElementGeometry, HitTestUsesTheWidenedRotatedBox)
 {
     CRectangle rect(QPoint(100, 100), QPoint(300, 200));
