@@ -185,6 +185,8 @@ quint32 CLumettoDoc::GetBackgroundColor() const
 
 void CLumettoDoc::SetBackgroundColor(QRgb colour)
 {
+    // Undo brings back the earlier background and nothing else.
+    SaveUndoState(false);
     CElement* pBackground = nullptr;
     for (CElement* pElement : std::as_const(m_elements)) {
         if (pElement->m_nKind == kindBkColor && pElement->m_nPage == m_nCurrentPage) {
@@ -228,6 +230,12 @@ void CLumettoDoc::OnRemoveBackgroundColor()
 
 void CLumettoDoc::OnRemoveBackground()
 {
+    SaveUndoState(false);
+    RemoveBackgroundPictures();
+}
+
+void CLumettoDoc::RemoveBackgroundPictures()
+{
     const QList<CElement*> order = m_elements;
     for (CElement* pElement : order) {
         if (std::strcmp(pElement->GetRuntimeClass()->m_lpszClassName, "CBkgImage") == 0
@@ -270,7 +278,8 @@ void CLumettoDoc::OnSelectBackgroundImage()
         return;
     }
 
-    OnRemoveBackground();
+    SaveUndoState(false);
+    RemoveBackgroundPictures();
     auto* pBackground = new CBkgImage(picture, m_nWidth, m_nHeight);
     pBackground->m_nPage = m_nCurrentPage;
     m_elements.prepend(pBackground);

@@ -82,7 +82,8 @@ public:
     // white when the page has none.
     quint32 GetBackgroundColor() const;
     // Gives the current page the background colour (ARGB), changing the
-    // page's background-colour element or adding one.
+    // page's background-colour element or adding one, after an undo
+    // snapshot.
     void SetBackgroundColor(QRgb colour);
     // True when any page has a background picture.
     bool HasBackgroundImage() const;
@@ -104,7 +105,7 @@ public:
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
 
-    // Commands.
+    // Commands. Each background change takes an undo snapshot first.
     void OnSelectBackgroundImage();
     void OnRemoveBackground();
     void OnUpdateSelectBackgroundImage(CCmdUI* pCmdUI);
@@ -284,9 +285,15 @@ public:
 
     // Publication size (PublicationSize.cpp). Gives the page the new size
     // (hundredths of an inch, both above 0) and scales every element of
-    // every page with it; marks the publication modified and empties both
-    // undo stacks, whose snapshots hold the old size.
+    // every page with it, except the backgrounds, which take the new page's
+    // rectangle; marks the publication modified and empties both undo
+    // stacks, whose snapshots hold the old size.
     void ChangePublicationSize(int nNewWidth, int nNewHeight);
+    // Gives every background colour and picture of every page the page's
+    // rectangle, so it covers the page at the current size.
+    void FitBackgroundsToPage();
+    // True for a background colour or picture.
+    static bool IsPageBackground(const CElement* pElement);
     // Runs "Change Publication Size" for the current size and applies the
     // result; false when cancelled.
     bool RunPublicationSizeDialog(QWidget* parent = nullptr);
@@ -344,6 +351,9 @@ private:
     void RegisterInsertToolCommands();
     void SetShapeTool(quint16 tool);
     void InsertPictureFromDialog();
+    // Deletes the current page's background pictures; marks the publication
+    // modified and updates the views.
+    void RemoveBackgroundPictures();
     void CheckTool(CCmdUI* pCmdUI, quint16 tool) const;
     // Pages (Pages.cpp).
     void RegisterPageCommands();

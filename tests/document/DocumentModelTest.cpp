@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -313,6 +314,54 @@ TEST_F(DocumentModel, BackgroundPictureDialogStartsInTheBackgroundFolderAndRemem
     EXPECT_EQ(lastRequest.initialPath, folder.path());
     EXPECT_EQ(app.m_strBackgroundFolder, path);
     EXPECT_EQ(CountKind(kindBkgImage, 1), 1);
+}
+
+// A background change is one step of its own: Undo brings back the earlier
+// background and keeps the shape drawn before it.
+TEST_F(DocumentModel, UndoAfterABackgroundChangeKeepsTheEarlierEdits)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;    // the page before the shape is drawn
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"first colour", [] {}, [&] { doc.SetBackgroundColor(0xFF336699); }},
+        {"other colour", [&] { AddBkColor(0xFF00FF00); }, [&] { doc.SetBackgroundColor(0xFF336699); }},
+        {"colour removed", [&] { AddBkColor(0xFF00FF00); }, [&] { doc.OnCmdMsg(Cmd::ID_EDIT_REMOVE_BACKGROUND_COLOR); }},
+        {"picture chosen", [&] { AddBkImage(); },
+         [&] {
+             AnswerFileDialog(SavePicture(QStringLiteral("sky.png")));
+             doc.OnCmdMsg(Cmd::ID_EDIT_SELECT_BACKGROUND_IMAGE);
+         }},
+        {"picture removed", [&] { AddBkImage(); }, [&] { doc.OnCmdMsg(Cmd::ID_EDIT_REMOVE_BACKGROUND); }},
+    };
+    const auto describe = [this] {
+        QStringList kinds;
+        for (const CElement* e : doc.m_elements) {
+            const auto* picture = dynamic_cast<const CBkgImage*>(e);
+            kinds << QStringLiteral("%1:%2:%3:%4").arg(e->m_nKind).arg(e->m_clrFill, 0, 16).arg(e->m_nPage)
+                         .arg(picture ? picture->m_pImage.width() : 0);
+        }
+        return kinds;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CElement* e : std::as_const(doc.m_elements))
+            delete e;
+        doc.m_elements.clear();
+        doc.m_undo.Clear();
+        doc.m_redo.Clear();
+        c.setUp();
+        doc.AddElement(new CRectangle(QPoint(200, 200), QPoint(300, 300)));   // drawn: one snapshot
+        const QStringList drawn = describe();
+        c.change();
+        ASSERT_NE(describe(), drawn);
+        doc.Undo();
+        EXPECT_EQ(describe(), drawn);
+        doc.Redo();
+        EXPECT_NE(describe(), drawn);
+    }
 }
 
 TEST_F(DocumentModel, RemoveBackgroundTakesOnlyTheCurrentPagesPictures)
