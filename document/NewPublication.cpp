@@ -65,6 +65,9 @@ void CLumettoDoc::NewFromWizard()
     }
 
     const bool useTemplate = !dialog.m_bBlank && !dialog.m_strTemplatePath.isEmpty();
+    // The template's printer sheet is not this publication's.
+    const int nSheetWidth = m_nSheetWidth;
+    const int nSheetHeight = m_nSheetHeight;
     bool templateRead = false;
     int nTemplateWidth = 0;
     int nTemplateHeight = 0;
@@ -88,6 +91,11 @@ void CLumettoDoc::NewFromWizard()
     m_nWidthX1000 = m_nWidth * 1000;
     m_nHeightX1000 = m_nHeight * 1000;
     m_nCategory = dialog.m_nCategory;
+    m_nSheetWidth = nSheetWidth;
+    m_nSheetHeight = nSheetHeight;
+    // The template's backgrounds cover the chosen page, whatever the
+    // template's size; its other elements keep their places.
+    FitBackgroundsToPage();
 
     if (templateRead) {
         const QString text = SizeMismatchText(m_nWidth, m_nHeight, nTemplateWidth, nTemplateHeight);

@@ -1,5 +1,6 @@
 // Change Publication Size: the page takes a new width and height and every
-// element of every page is scaled with it.
+// element of every page is scaled with it; the backgrounds cover the new
+// page.
 
 #include "document/CLumettoDoc.h"
 #include "document/CPubSizeDlg.h"
@@ -38,6 +39,8 @@ void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
     const float sx = m_nWidth > 0 ? float(nNewWidth) / float(m_nWidth) : 1.0f;
     const float sy = m_nHeight > 0 ? float(nNewHeight) / float(m_nHeight) : 1.0f;
     for (CElement* pElement : std::as_const(m_elements)) {
+        if (IsPageBackground(pElement))
+            continue;
         const ElementRect rect = pElement->GetRect();
         // Resizing, not moving, so that the points of freehand lines and
         // closed curves are scaled along with their frame.
@@ -49,6 +52,7 @@ void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
     m_nHeight = nNewHeight;
     m_nWidthX1000 = TimesThousand(nNewWidth);
     m_nHeightX1000 = TimesThousand(nNewHeight);
+    FitBackgroundsToPage();
 
     // The snapshots hold the elements at the old size: none of them can be
     // brought back into the new page.
@@ -56,6 +60,20 @@ void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
     m_redo.Clear();
     SetModifiedFlag(true);
     UpdateAllViews();
+}
+
+bool CLumettoDoc::IsPageBackground(const CElement* pElement)
+{
+    return pElement && (pElement->m_nKind == kindBkColor || pElement->m_nKind == kindBkgImage);
+}
+
+void CLumettoDoc::FitBackgroundsToPage()
+{
+    // A background's rectangle is the page's size, its drawing adds the
+    // page corner.
+    for (CElement* pElement : std::as_const(m_elements))
+        if (IsPageBackground(pElement))
+            pElement->MoveTo(ElementRect(0, 0, m_nWidth, m_nHeight));
 }
 
 bool CLumettoDoc::RunPublicationSizeDialog(QWidget* parent)

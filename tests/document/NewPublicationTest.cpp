@@ -207,6 +207,8 @@ protected:
         source.m_nHeightX1000 = h * 1000;
         source.m_nCategory = 9;
         source.m_nPageCount = 2;
+        source.m_nSheetWidth = 1169;   // printed on A4 landscape
+        source.m_nSheetHeight = 827;
         if (pageColour) {
             auto* colour = new CBkColor(kGreen, w, h);
             colour->m_nPage = 1;
@@ -697,6 +699,11 @@ TEST_F(NewPublication, AChosenTemplateBecomesTheContentAtTheChosenSize)
     EXPECT_EQ(doc->m_nTool, kindPointer);
     ASSERT_EQ(doc->m_elements.size(), 3);
     EXPECT_EQ(doc->m_elements[0]->m_nKind, kindBkColor);
+    // The template's page colour covers the chosen page, not the template's.
+    EXPECT_EQ(doc->m_elements[0]->m_rect, ElementRect(0, 0, 850, 1100));
+    // The printer sheet is the new publication's, not the template's.
+    EXPECT_EQ(doc->m_nSheetWidth, 850);
+    EXPECT_EQ(doc->m_nSheetHeight, 1100);
     EXPECT_EQ(doc->m_elements[1]->m_nKind, kindRectangle);
     // Elements keep their places on the page.
     EXPECT_EQ(doc->m_elements[1]->m_rect, ElementRect(150, 160, 250, 260));
@@ -801,6 +808,10 @@ TEST_F(NewPublication, AChosenBackgroundBecomesPageOnesPictureAboveItsColour)
             if (e->m_nPage != 1)
                 continue;
             kinds.push_back(e->m_nKind);
+            // The template's colour as well as the picture cover the page.
+            if (e->m_nKind == kindBkColor || e->m_nKind == kindBkgImage) {
+                EXPECT_EQ(e->m_rect, ElementRect(0, 0, 1200, 900));
+            }
             if (!picture)
                 picture = dynamic_cast<const CBkgImage*>(e);
         }

@@ -9,11 +9,13 @@
 #include "document/CLumettoDoc.h"
 #include "document/CPubSizeDlg.h"
 #include "document/CSizeCatalogue.h"
+#include "elements/BackgroundElements.h"
 #include "elements/BasicShapes.h"
 #include "elements/PointListShapes.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -588,6 +591,45 @@ TEST_F(PublicationSize, ScalesEveryElementOfEveryPage)
     // The printer sheet is not the publication's size.
     EXPECT_EQ(doc.m_nSheetWidth, 850);
     EXPECT_EQ(doc.m_nSheetHeight, 1100);
+}
+
+// Backgrounds are not scaled like content: on every page they cover the
+// whole new page, with no strip left along any edge.
+TEST_F(PublicationSize, BackgroundsCoverTheWholeNewPage)
+{
+    struct Case {
+        int width;
+        int height;
+    };
+    const Case cases[] = {{1100, 850}, {425, 550}, {2500, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CLumettoDoc sized;
+        auto* colour = new CBkColor(0xFF00FF00, 850, 1100);
+        colour->m_nPage = 1;
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(0xFF0000FF);
+        auto* picture = new CBkgImage(pixels, 850, 1100);
+        picture->m_nPage = 2;
+        sized.m_elements = {colour, picture};
+        sized.m_nPageCount = 2;
+        sized.ChangePublicationSize(c.width, c.height);
+        for (CElement* e : std::as_const(sized.m_elements)) {
+            EXPECT_EQ(e->GetRect(), ElementRect(0, 0, c.width, c.height));
+            // Drawn, it fills the page up to each corner and no further.
+            QImage page(c.width + 2, c.height + 2, QImage::Format_ARGB32);
+            page.fill(0xFFFFFFFF);
+            {
+                QPainter g(&page);
+                g.translate(-49, -49);   // the page corner (50, 50) at pixel (1, 1)
+                e->Draw(g);
+            }
+            const QRgb fill = e == colour ? 0xFF00FF00 : 0xFF0000FF;
+            for (const QPoint pt : {QPoint(1, 1), QPoint(c.width, 1), QPoint(1, c.height), QPoint(c.width, c.height)})
+                EXPECT_EQ(page.pixel(pt), fill) << pt.x() << "," << pt.y();
+            EXPECT_EQ(page.pixel(c.width + 1, c.height + 1), 0xFFFFFFFFu);
+        }
+    }
 }
 
 TEST_F(PublicationSize, MarksModifiedAndEmptiesBothUndoStacks)
