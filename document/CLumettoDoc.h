@@ -181,9 +181,11 @@ public:
     // picture. bPreview true, on a freshly made document: reads the template
     // (none for an empty path) and returns its page 1 drawn over the
     // background picture (none for an empty path, or one that cannot be
-    // loaded), one pixel per hundredth of an inch; a template that cannot be
-    // opened or read raises CArchiveException with the message to show
-    // (CFileRefusedException when the user has been told already).
+    // loaded), one pixel per hundredth of an inch. The preview reads
+    // silently: no message of the reader (older version, wrong format), no
+    // data-source reconnection, and the reader's globals are left as they
+    // were. A template that cannot be opened or read raises
+    // CArchiveException with the message to show.
     virtual QImage SaveOrPreviewTemplate(const QString& templatePath, const QString& backgroundPath,
                                          bool bPreview);
     static const QString kTemplateDataSourceMessage;
@@ -345,6 +347,10 @@ public:
     int m_nCurrentPage = 1;
 
 private:
+    // Set while a template is read for its preview only (see
+    // SaveOrPreviewTemplate).
+    bool m_bPreviewRead = false;
+
     void RegisterCommands();
     static void DeleteElements(QList<CElement*>& list);
     // Insert tools (InsertTools.cpp).

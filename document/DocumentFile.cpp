@@ -326,6 +326,10 @@ void CLumettoDoc::Serialize(CArchive& ar)
     }
 
     if (!SerializeHeader(ar)) {
+        // A preview shows no message of its own: its caller reports the
+        // reason.
+        if (m_bPreviewRead)
+            throw CArchiveException(CArchiveException::generic, kWrongFormatMessage);
         AfxMessageBox(kWrongFormatMessage, MB_OK);
         throw CFileRefusedException(CArchiveException::generic, kWrongFormatMessage);
     }
@@ -377,7 +381,10 @@ void CLumettoDoc::Serialize(CArchive& ar)
         pElement->MoveTo(Shifted(pElement->GetRect(), kPageOffset));
     }
 
-    if (bOlder) {
+    if (m_bPreviewRead) {
+        // Only looked at: no message, no data source, and the reader's
+        // globals stay as the publications being edited left them.
+    } else if (bOlder) {
         UpdateAllViews();
         AfxMessageBox(kOlderVersionMessage, MB_OK);
         g_nFileVersion = kFileVersion;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSaveFile>
 #include <utility>
 
@@ -101,6 +102,7 @@ QImage CLumettoDoc::SaveOrPreviewTemplate(const QString& templatePath, const QSt
     }
     if (!templatePath.isEmpty()) {
         QString error;
+        const QScopedValueRollback previewRead(m_bPreviewRead, true);
         if (!ReadTemplate(templatePath, &error)) {
             if (error.isEmpty())
                 throw CFileRefusedException(CArchiveException::generic, kWrongFormatMessage);

@@ -14,6 +14,7 @@
 #include "document/CLumettoDoc.h"
 #include "document/CNewCardWizard.h"
 #include "document/CSizeCatalogue.h"
+#include "document/DataSourceReconnect.h"
 #include "document/PublicationCategories.h"
 #include "document/TemplateLibrary.h"
 #include "elements/BackgroundElements.h"
@@ -494,6 +495,46 @@ TEST_F(NewPublication, ThePreviewStaysInsideItsFrame)
         }
     };
     NewDocument();
+}
+
+// Looking at templates reads them silently: an older-layout template and
+// one that names a data source show no message and reconnect nothing, on
+// any number of clicks, and leave the reader's version as it was. Only the
+// template chosen with OK is read for real.
+TEST_F(NewPublication, PreviewsReadTemplatesSilently)
+{
+    ASSERT_TRUE(QDir().mkpath(ProgramPath(QStringLiteral("Templates/Cat0"))));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("publication-v199.kvdf")),
+                            ProgramPath(QStringLiteral("Templates/Cat0/a-older.kvdt"))));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("publication-mixed.kvdf")),
+                            ProgramPath(QStringLiteral("Templates/Cat0/b-linked.kvdt"))));
+    int reconnects = 0;
+    const auto previousReconnector = DataSourceReconnect::Install([&reconnects](const QString&, DataSourceRecords&) {
+        ++reconnects;
+        return false;
+    });
+    const int savedVersion = g_nFileVersion;
+    g_nFileVersion = 150;   // as the publication last opened left it
+    wizard = [&](CNewCardWizard& w) {
+        for (int click = 0; click < 3; ++click) {
+            for (int row : {1, 2}) {
+                ClickRow(w.TemplateList(), row);
+                EXPECT_FALSE(w.m_pPreview.isNull());
+            }
+        }
+        EXPECT_TRUE(boxes.Requests().isEmpty()) << boxes.Texts().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(reconnects, 0);
+        EXPECT_EQ(g_nFileVersion, 150);
+        ClickRow(w.TemplateList(), 1);
+        ClickRow(w.SizeList(), 1);
+        ClickOk(w);
+    };
+    const auto doc = NewDocument();
+    // The older template, taken: its message once.
+    EXPECT_EQ(boxes.Texts(), QStringList{CLumettoDoc::kOlderVersionMessage});
+    EXPECT_FALSE(doc->m_elements.isEmpty());
+    g_nFileVersion = savedVersion;
+    DataSourceReconnect::Install(previousReconnector);
 }
 
 // --- sizes ----------------------------------------------------------------------------------
