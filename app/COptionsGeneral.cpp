@@ -152,10 +152,9 @@ QStringList COptionsGeneral::GridSizes()
 
 void COptionsGeneral::SelectString(QComboBox& combo, const QString& text)
 {
-    const int count = combo.count();
-    for (int n = 1; n <= count; ++n) {
-        const int i = n % count;
-        if (combo.itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < combo.count(); ++i) {
+        if (combo.itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) {
             combo.setCurrentIndex(i);
             return;
         }

@@ -39,9 +39,9 @@ public:
 
     // The grid sizes offered, in hundredths of an inch.
     static QStringList GridSizes();
-    // Selects the first entry that begins with text (ignoring case),
-    // searching from the second entry on and wrapping round to the first;
-    // selects nothing when no entry begins with it.
+    // Selects the entry whose text is the text (ignoring case and the
+    // spaces around it); selects nothing when no entry is, so a size the
+    // list lacks is never taken for another that begins with it.
     static void SelectString(QComboBox& combo, const QString& text);
 
     // Show the tip of the day at start-up: 1 yes, 0 no.

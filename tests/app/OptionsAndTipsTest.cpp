@@ -211,16 +211,16 @@ TEST_F(TipOfTheDayTest, TheBoxStartsTickedAndItsStateIsTheResult)
 
 // --- the Options page ----------------------------------------------------------------
 
-TEST(OptionsPageTest, TheGridSizeIsFoundByItsBeginningFromTheSecondEntryOn)
+TEST(OptionsPageTest, TheGridSizeIsFoundByItsWholeText)
 {
     struct Case {
         const char* size;
         int selected;   // index in 12, 20, 40, 60, 100; -1 none
     };
     const Case cases[] = {
-        {"40", 2}, {"12", 0}, {"20", 1}, {"100", 4},
-        // Found by its beginning, searching from "20" on and wrapping round.
-        {"1", 4}, {"10", 4}, {"6", 3},
+        {"40", 2}, {"12", 0}, {"20", 1}, {"100", 4}, {" 60 ", 3},
+        // The beginning of an entry is not the entry.
+        {"1", -1}, {"10", -1}, {"6", -1}, {"", -1},
         {"30", -1}, {"abc", -1},
     };
     QComboBox combo;
@@ -503,9 +503,9 @@ TEST_F(OptionsDialogTest, AGridSizeTheListLacksIsKeptOnOk)
         bool selected;
         int after;
     };
-    // 10 is found as the beginning of "100"; 30 begins no entry, and then
-    // the size stays rather than becoming 0.
-    const Case cases[] = {{30, false, 30}, {10, true, 100}, {12, true, 12}};
+    // A size the list lacks selects nothing and stays as it was, rather
+    // than becoming 0 or an entry that begins with it (10 is not 100).
+    const Case cases[] = {{30, false, 30}, {10, false, 10}, {1, false, 1}, {12, true, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         view->m_nGridSize = c.size;
