@@ -472,6 +472,9 @@ void CPrintDlg::Repaint()
 
 int CPrintDlg::FindPrinterEntry(const QStringList& entries, const QString& name)
 {
+    const int exact = int(entries.indexOf(name));
+    if (exact >= 0)
+        return exact;
     const int count = int(entries.size());
     for (int k = 1; k <= count; ++k) {
         const int i = k % count;

@@ -152,8 +152,11 @@ public:
     void OnCancel();
     void NoOperation() {}
 
-    // The entry of a printer list whose text begins with name (ignoring
-    // case), searching from entry 1 to the end, then entry 0; -1 for none.
+    // The entry of a printer list named name. The entry of that very name
+    // comes first, so that "Office" never picks "Office Color"; without
+    // one, the entry whose text begins with name (ignoring case; the
+    // settings may hold only part of a long name), searching from entry 1
+    // to the end, then entry 0; -1 for none.
     static int FindPrinterEntry(const QStringList& entries, const QString& name);
     // The sheet name of a catalogue row: the name after its first ":", the
     // whole name when it has none.

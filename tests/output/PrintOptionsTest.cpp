@@ -272,18 +272,22 @@ TEST(PrintLayoutTest, LengthsRoundToTheNearestHundredth)
     }
 }
 
-TEST(PrintOptionsHelpers, PrinterEntryByNamePrefix)
+TEST(PrintOptionsHelpers, PrinterEntryByExactNameThenPrefix)
 {
     const QStringList entries = {QStringLiteral("Quill Laser 4000 Series PCL6 on the second floor"),
-                                 QStringLiteral("Office"), QStringLiteral("office-2")};
+                                 QStringLiteral("Office Color"), QStringLiteral("Office"),
+                                 QStringLiteral("office-2"), QStringLiteral("Hall")};
     const struct {
         const char* name;
         int index;
     } cases[] = {
         {"Quill Laser 4000 Series PCL6 on", 0},   // the settings keep only part of a long name
         {"quill laser", 0},
-        {"office", 1},   // entries from 1 on come before entry 0
-        {"OFFICE-", 2},
+        {"Office", 2},         // the printer of that name, not the first whose name begins with it
+        {"Office Color", 1},
+        {"office", 1},         // no exact name: by its beginning, entries from 1 on first
+        {"OFFICE-", 3},
+        {"Hall", 4},
         {"Failed", -1},
     };
     for (const auto& c : cases) {
@@ -291,6 +295,9 @@ TEST(PrintOptionsHelpers, PrinterEntryByNamePrefix)
         EXPECT_EQ(CPrintDlg::FindPrinterEntry(entries, QString::fromLatin1(c.name)), c.index);
     }
     EXPECT_EQ(CPrintDlg::FindPrinterEntry({QStringLiteral("Printer A"), QStringLiteral("Printer A2")},
+                                          QStringLiteral("Printer A")),
+              0);
+    EXPECT_EQ(CPrintDlg::FindPrinterEntry({QStringLiteral("Printer A2"), QStringLiteral("Printer A3")},
                                           QStringLiteral("Printer A")),
               1);
     EXPECT_EQ(CPrintDlg::FindPrinterEntry({}, QStringLiteral("Printer")), -1);
