@@ -370,8 +370,8 @@ public:
     // Writes the picture to path without its extension + number + the
     // extension ("card.png", 1 gives "card1.png"), in the format of the
     // extension (bmp, jpg, gif, png, tif; anything else BMP) at the export
-    // resolution. False only when the overwrite question was answered No;
-    // a failed save is reported and keeps the earlier file.
+    // resolution. False when the overwrite question was answered No, and
+    // when the save failed: that is reported and keeps the earlier file.
     bool SaveBitmapToFile(const QString& path, const QImage& bitmap, int number, bool askOverwrite);
     // Options dialog, then the pages rendered and written.
     void ExportPdf(const QString& fileName);

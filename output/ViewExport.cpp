@@ -136,7 +136,7 @@ bool CLumettoView::SaveBitmapToFile(const QString& path, const QImage& bitmap, i
     }
     if (!ok)
         AfxMessageBox(kFailedToSaveText, MB_OK);
-    return true;
+    return ok;
 }
 
 void CLumettoView::OnFileSaveAsImage()

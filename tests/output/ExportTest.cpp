@@ -410,8 +410,9 @@ TEST_F(ImageExport, RefusesPublicationAndTemplateNames)
     }
 }
 
-// A save that fails says "Failed to save." and leaves the earlier file as
-// it was; a folder that does not exist says so too.
+// A save that fails says "Failed to save.", reports the failure to its
+// caller and leaves the earlier file as it was; a folder that does not
+// exist says so too.
 TEST_F(ImageExport, FailedSaveKeepsTheEarlierFile)
 {
     for (const char* ext : {"png", "gif", "bmp"}) {
@@ -424,15 +425,20 @@ TEST_F(ImageExport, FailedSaveKeepsTheEarlierFile)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("earlier");
         }
-        EXPECT_TRUE(view->SaveBitmapToFile(path, QImage(), 1, false));
+        EXPECT_FALSE(view->SaveBitmapToFile(path, QImage(), 1, false));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Failed to save.")});
         EXPECT_EQ(ReadAll(written), QByteArray("earlier"));
     }
     boxes.Clear();
     QImage page(10, 10, QImage::Format_RGB888);
     page.fill(Qt::white);
-    EXPECT_TRUE(view->SaveBitmapToFile(Path(QStringLiteral("missing/x.png")), page, 2, true));
+    EXPECT_FALSE(view->SaveBitmapToFile(Path(QStringLiteral("missing/x.png")), page, 2, true));
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Failed to save.")});
+    // The same picture into a folder that exists is saved and reported so.
+    boxes.Clear();
+    EXPECT_TRUE(view->SaveBitmapToFile(Path(QStringLiteral("x.png")), page, 2, true));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("x2.png"))));
 }
 
 TEST(GifWriter, KeepsPureColoursExact)
