@@ -313,15 +313,16 @@ void CQdImage::EditBackup(int nMode)
     if (!m_bBackup)
         return;
     if (!m_pBackup.isNull()) {
-        if (m_pImage.size() == m_pBackup.size() && m_pBackup.size() == QSize(m_nWidth, m_nHeight)) {
-            CopyPixels(m_pImage, m_pBackup);
-        } else {
-            // The picture changed its size since the copy was taken: the
-            // copy comes back whole.
-            m_pImage = m_pBackup;
-            m_nWidth = m_pImage.width();
-            m_nHeight = m_pImage.height();
-        }
+        // The copy comes back whole, whatever happened to the picture since
+        // it was taken.
+        const QSize before(m_nWidth, m_nHeight);
+        m_pImage = m_pBackup;
+        m_nWidth = m_pImage.width();
+        m_nHeight = m_pImage.height();
+        // Turned a quarter (or three) meanwhile: the rectangle turns back
+        // with the pixels.
+        if (before != m_pImage.size() && before.transposed() == m_pImage.size())
+            TurnRectangle();
     }
     m_pBackup = QImage();
     m_bBackup = 0;
@@ -376,7 +377,11 @@ void CQdImage::TurnQuarter(bool bClockwise)
         m_pImage = SharedArgbPixels(turned);
     }
     std::swap(m_nWidth, m_nHeight);
+    TurnRectangle();
+}
 
+void CQdImage::TurnRectangle()
+{
     // The rectangle turns about its centre: width and height exchange. The
     // half of an odd difference is cut toward zero both ways, so a turn and
     // a turn back give the same rectangle.

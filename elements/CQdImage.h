@@ -61,8 +61,10 @@ public:
     void ImportBitmap(const QImage& source, quint32 keyColor);
 
     // The edit backup of the effect dialogs: -1 nothing; 1 keeps a copy of
-    // the picture; any other value puts the copy back and drops it (nothing
-    // when there is none).
+    // the picture; any other value puts the copy back whole and drops it
+    // (nothing when there is none). A picture turned a quarter while the
+    // copy was held gets its pixel size back, and its rectangle turns back
+    // about its centre, so it is drawn as before and not squashed.
     void EditBackup(int nMode);
 
     // Pixel operations over the pixel size (m_nWidth x m_nHeight).
@@ -82,6 +84,12 @@ public:
     // about its centre so that the picture is not drawn squashed. Turning
     // back gives the same rectangle again.
     void TurnQuarter(bool bClockwise);
+
+private:
+    // Exchanges the rectangle's width and height about its centre.
+    void TurnRectangle();
+
+public:
 
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -556,15 +556,38 @@ TEST(PictureElements, EditBackupKeepsAndRestoresTheCopy)
     EXPECT_TRUE(picture->m_pBackup.isNull());
     EXPECT_EQ(picture->m_pImage.pixel(0, 0), kGreen);
 
-    // A picture turned while the copy was held gets the copy back whole.
-    CQdImage wide(QPoint(0, 0), QPoint(0, 0), Halves(6, 2, kRed, kBlue), 850, 1100, 1);
-    wide.EditBackup(1);
-    wide.TurnQuarter(true);
-    wide.EditBackup(0);
-    EXPECT_EQ(wide.m_pImage.size(), QSize(6, 2));
-    EXPECT_EQ(wide.m_nWidth, 6);
-    EXPECT_EQ(wide.m_nHeight, 2);
-    EXPECT_EQ(wide.m_pImage.pixel(5, 1), kBlue);
+    // A picture turned while the copy was held gets the copy back whole,
+    // its rectangle turned back with it, so it is drawn as before: red left
+    // half, blue right half, over the whole of its first rectangle.
+    for (int turns : {1, 3}) {
+        SCOPED_TRACE(turns);
+        CQdImage wide(QPoint(0, 0), QPoint(0, 0), Halves(6, 2, kRed, kBlue), 850, 1100, 1);
+        wide.m_rect = ElementRect(60, 100, 240, 160);
+        const ElementRect first = wide.m_rect;
+        wide.EditBackup(1);
+        for (int i = 0; i < turns; ++i)
+            wide.TurnQuarter(true);
+        ASSERT_NE(wide.m_rect, first);
+        wide.EditBackup(0);
+        EXPECT_EQ(wide.m_pImage.size(), QSize(6, 2));
+        EXPECT_EQ(wide.m_nWidth, 6);
+        EXPECT_EQ(wide.m_nHeight, 2);
+        EXPECT_EQ(wide.m_pImage.pixel(5, 1), kBlue);
+        EXPECT_EQ(wide.m_rect, first);
+        const QImage drawn = Render(wide);
+        EXPECT_TRUE(Near(drawn.pixel(70, 130), kRed));
+        EXPECT_TRUE(Near(drawn.pixel(230, 130), kBlue));
+        EXPECT_EQ(drawn.pixel(150, 180), kWhite);   // nothing below the first rectangle
+    }
+
+    // A square picture turned while the copy was held: the copy's pixels.
+    auto square = SquarePicture(kGreen);
+    square->m_pImage.setPixel(0, 0, kRed);
+    square->EditBackup(1);
+    square->TurnQuarter(true);
+    ASSERT_NE(square->m_pImage.pixel(0, 0), kRed);
+    square->EditBackup(0);
+    EXPECT_EQ(square->m_pImage.pixel(0, 0), kRed);
 }
 
 TEST(PictureElements, PixelOperations)
