@@ -183,6 +183,7 @@ void CChildFrame::CloseWithoutPrompt()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    QMdiArea* area = mdiArea();
     // Nothing closes while a long operation (an export) runs.
     if (IsBusy()) {
         m_bClosing = false;
@@ -194,6 +195,9 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     m_bClosing = true;
+    // The panes let go of the publication before it goes.
+    if (CMainFrame* main = area ? qobject_cast<CMainFrame*>(area->window()) : nullptr)
+        main->ClearPublicationPanes();
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -206,8 +206,16 @@ void CMainFrame::SetBaseTitle(const QString& title)
 void CMainFrame::UpdateFrameTitle()
 {
     QString title = m_strBaseTitle;
-    if (CLumettoDoc* doc = GetActiveDocument())
-        title += QStringLiteral(" - ") + doc->GetTitle();
+    if (CLumettoDoc* doc = GetActiveDocument()) {
+        // A maximised publication window has no caption of its own: the MDI
+        // area puts its name in brackets after the frame's title. Given in
+        // that form here, the name is shown once and not added again.
+        const CChildFrame* frame = GetActiveFrame();
+        if (frame && frame->isMaximized())
+            title += QStringLiteral(" - [") + doc->GetTitle() + QLatin1Char(']');
+        else
+            title += QStringLiteral(" - ") + doc->GetTitle();
+    }
     setWindowTitle(title);
 }
 
@@ -458,6 +466,9 @@ CChildFrame* CMainFrame::CreateChildFrame(CLumettoDoc* doc)
     auto* frame = new CChildFrame(doc);
     m_mdiArea->addSubWindow(frame);
     connect(doc, &Document::titleChanged, this, [this]() { UpdateFrameTitle(); });
+    // Maximised and restored, the window puts its name in the frame's title
+    // or takes it back.
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this]() { UpdateFrameTitle(); });
     connect(frame, &QObject::destroyed, this, [this]() {
         // The frame is gone once the event loop runs again: look afterwards.
         QMetaObject::invokeMethod(this, [this]() {

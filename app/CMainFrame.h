@@ -97,6 +97,12 @@ public:
     // The Properties bar.
     void HidePropertiesBar();
 
+    // A publication window is closing: the Properties bar shows its blank
+    // page and the status-bar panes of the publication (design area,
+    // position, size, zoom) their captions, so nothing of the closed
+    // publication stays on show.
+    void ClearPublicationPanes();
+
     // Long operations: a progress bar in the message pane. StepProgress
     // lets waiting paint and timer events run, never user input, so nothing
     // can be closed or started while the operation runs; false when the

@@ -5,6 +5,7 @@
 #include "app/CChildFrame.h"
 #include "app/CLumettoApp.h"
 #include "app/ToolbarIcons.h"
+#include "document/PropertiesPaneLink.h"
 #include "resources/CommandIds.h"
 
 #include <QAction>
@@ -513,6 +514,14 @@ void CMainFrame::ResetToolbarLayout()
     addToolBar(Qt::BottomToolBarArea, m_wndToolBarActions);
     addToolBar(Qt::TopToolBarArea, m_wndToolBarStandard);
     addToolBar(Qt::TopToolBarArea, m_wndToolBarFormatting);
+}
+
+void CMainFrame::ClearPublicationPanes()
+{
+    for (const PaneInfo& info : kPanes)
+        if (info.id != ID_INDICATOR_CAPS && info.id != ID_INDICATOR_NUM)
+            SetPaneText(info.id, QString::fromLatin1(info.text));
+    PropertiesPaneLink::ShowElement(nullptr, nullptr, false);
 }
 
 void CMainFrame::BuildStatusBar()

@@ -6,9 +6,12 @@
 #include "app/CChildFrame.h"
 #include "app/CLumettoApp.h"
 #include "app/CMainFrame.h"
+#include "app/CLumettoView.h"
 #include "app/CProgressBar.h"
 #include "document/CLumettoDoc.h"
+#include "elements/BasicShapes.h"
 #include "platform/Settings.h"
+#include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
 #include "resources/CommandIds.h"
 
@@ -639,6 +642,98 @@ TEST_F(MainFrameTest, NothingClosesWhileAnExportRuns)
     frame->Commands()->Execute(ID_FILE_CLOSE);
     Settle();
     EXPECT_TRUE(app.GetDocuments().isEmpty());
+}
+
+// Closing a publication leaves nothing of it on show: the Properties bar
+// goes back to its blank page (and lets go of the publication) and the
+// status-bar panes to their captions.
+TEST_F(MainFrameTest, ClosingAPublicationClearsThePropertiesBarAndTheStatusPanes)
+{
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainWnd();
+    CChildFrame* child = frame->GetActiveFrame();
+    ASSERT_NE(child, nullptr);
+    CLumettoView* view = child->GetDesignView();
+    CLumettoDoc* doc = child->GetDocument();
+    ASSERT_TRUE(view && doc && frame->m_pPropFrame && frame->m_pPropFrame->m_pSheet);
+    CModelessPropSheet* sheet = frame->m_pPropFrame->m_pSheet;
+    Settle();
+
+    // A shape selected with a click: its pages and its size are shown.
+    auto* box = new CRectangle(QPoint(150, 150), QPoint(350, 250));
+    box->m_nPage = 1;
+    doc->m_elements.append(box);
+    const QPoint at = view->ClientLPtoDP(QPoint(250, 200));
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 1));
+    Settle();
+    ASSERT_EQ(doc->m_selection, QList<CElement*>{box});
+    ASSERT_NE(sheet->GetActivePage(), &sheet->m_pageBlank);
+    const struct {
+        int id;
+        const char* caption;
+    } panes[] = {
+        {ID_INDICATOR_DESIGN_AREA, "Design Area"},
+        {ID_INDICATOR_XY, "x,y"},
+        {ID_INDICATOR_SIZE, "Size"},
+        {ID_INDICATOR_ZOOM, "Zoom"},
+    };
+    for (const auto& p : panes)
+        ASSERT_NE(frame->GetPaneText(p.id), QString::fromLatin1(p.caption)) << p.caption;
+
+    doc->SetModifiedFlag(false);
+    frame->Commands()->Execute(ID_FILE_CLOSE);
+    Settle();
+    ASSERT_TRUE(app.GetDocuments().isEmpty());
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->m_pageBlank);
+    EXPECT_EQ(sheet->GetPageCount(), 1);
+    EXPECT_EQ(sheet->GetDocument(), nullptr);
+    for (const auto& p : panes)
+        EXPECT_EQ(frame->GetPaneText(p.id), QString::fromLatin1(p.caption)) << p.caption;
+    EXPECT_TRUE(boxes.Requests().isEmpty());
+}
+
+// The publication's name shows once in the frame's title, maximised or not.
+TEST_F(MainFrameTest, TheTitleNamesThePublicationOnce)
+{
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainWnd();
+    CChildFrame* child = frame->GetActiveFrame();
+    ASSERT_NE(child, nullptr);
+    CLumettoDoc* doc = child->GetDocument();
+    Settle();
+    const QString base = QStringLiteral("Quendry Pressmoor - ");
+    const auto check = [&](const QString& name) {
+        const QString title = frame->windowTitle();
+        EXPECT_TRUE(title.startsWith(base)) << title.toStdString();
+        EXPECT_EQ(title.count(name), 1) << title.toStdString();
+    };
+    ASSERT_TRUE(child->isMaximized());
+    check(doc->GetTitle());
+
+    child->showNormal();
+    Settle();
+    EXPECT_EQ(frame->windowTitle(), base + doc->GetTitle());
+
+    child->showMaximized();
+    Settle();
+    check(doc->GetTitle());
+
+    // Renamed while maximised (Save As): the new name, once.
+    doc->SetTitle(QStringLiteral("Harbour Menu"));
+    Settle();
+    check(QStringLiteral("Harbour Menu"));
+    child->showNormal();
+    Settle();
+    EXPECT_EQ(frame->windowTitle(), base + QStringLiteral("Harbour Menu"));
+
+    doc->SetModifiedFlag(false);
+    frame->Commands()->Execute(ID_FILE_CLOSE);
+    Settle();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor"));
 }
 
 TEST(EnableAndCheckHelper, DisablesOrEnablesWithTheCheck)
