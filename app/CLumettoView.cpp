@@ -90,10 +90,13 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
 
     if (doc) {
         doc->AddView(this);
-        // A new page size (Change Publication Size, a file read) gives new
+        // A change of the publication shows on the page at once (an update
+        // of the scroll area itself would leave the page as it was), and a
+        // new page size (Change Publication Size, a file read) gives new
         // scroll ranges.
         connect(doc, &Document::viewsNeedUpdate, this, [this]() {
             UpdateScrollBars();
+            viewport()->update();
             SyncPropertiesPane();
         });
         // Whatever changed the publication (a nudge, a drag, a command, Undo

@@ -28,7 +28,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -536,15 +535,6 @@ TEST_F(ViewInteractionTest, TheAreaRepaintedForAnElementHoldsAllItPainted)
         {"wide star", [&] { return styled(new CShapeStar(QPoint(200, 300), QPoint(600, 350)), 10, 3); }},
         {"sun", [&] { return styled(new CShapeSun(QPoint(300, 300), QPoint(450, 380)), 0, 4); }},
     };
-    struct PaintRecorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
@@ -557,17 +547,19 @@ TEST_F(ViewInteractionTest, TheAreaRepaintedForAnElementHoldsAllItPainted)
         const QImage without = Port()->grab().toImage();
         ASSERT_NE(with, without);
 
-        PaintRecorder recorder;
-        Port()->installEventFilter(&recorder);
-        view->InvalidateElementArea(e.get());
-        ProcessEvents();
-        Port()->removeEventFilter(&recorder);
+        QRegion painted;
+        {
+            const PaintRecorder recorder(Port());
+            view->InvalidateElementArea(e.get());
+            ProcessEvents();
+            painted = recorder.Painted();
+        }
 
         int missed = 0;
         QPoint first;
         for (int y = 0; y < with.height(); ++y)
             for (int x = 0; x < with.width(); ++x)
-                if (with.pixel(x, y) != without.pixel(x, y) && !recorder.painted.contains(QPoint(x, y)) && missed++ == 0)
+                if (with.pixel(x, y) != without.pixel(x, y) && !painted.contains(QPoint(x, y)) && missed++ == 0)
                     first = QPoint(x, y);
         EXPECT_EQ(missed, 0) << "first left at " << first.x() << "," << first.y();
     }

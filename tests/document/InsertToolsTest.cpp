@@ -7,6 +7,7 @@
 
 #include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
+#include "app/CLumettoView.h"
 #include "app/CMessageTipDlg.h"
 #include "document/CLumettoDoc.h"
 #include "document/DataSourceDialogLink.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -475,6 +477,27 @@ TEST_F(InsertPicture, GoodPictureIsPlacedFittedSelectedAndShown)
         EXPECT_TRUE(doc.m_elements.contains(before));
     }
     EXPECT_TRUE(messages.Requests().isEmpty());
+}
+
+// The page shows the new picture at once, not only after the next click.
+TEST_F(InsertPicture, ThePageShowsTheNewPictureAtOnce)
+{
+    const ScopedSettingsFolder settings;
+    CLumettoView view(&doc);
+    view.resize(900, 900);
+    view.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const PaintRecorder recorder(view.viewport());
+    ChooseFile(SavePicture(QStringLiteral("shown.png"), 300, 200));
+    Run(ID_INSERT_PICTURE);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(doc.m_elements.size(), 1);
+    const ElementRect r = doc.m_elements.last()->GetRect();
+    const QRect area = view.ClientLPtoDPRect(QRect(r.left, r.top, r.Width(), r.Height())).intersected(view.viewport()->rect());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(recorder.Covered(area));
 }
 
 TEST_F(InsertPicture, DialogOffersThePictureKinds)

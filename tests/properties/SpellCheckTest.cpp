@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "app/CLumettoView.h"
 #include "document/CLumettoDoc.h"
 #include "elements/TextElements.h"
 #include "platform/MessageBox.h"
@@ -14,6 +15,7 @@
 #include "widgets/CLabel.h"
 #include "resources/CommandIds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -200,6 +202,30 @@ TEST_F(SpellCheckTest, MisspeltWordIsReplacedAsWholeWordWithOneUndoStep)
     for (CElement* p : doc.m_elements)
         found = found || p->m_strText == QStringLiteral("teh tehran\r\nteh shop");
     EXPECT_TRUE(found);
+}
+
+// A replaced word shows on the page at once, not only after the next click.
+TEST_F(SpellCheckTest, ThePageShowsTheReplacementAtOnce)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    const ScopedSettingsFolder settings;
+    CLumettoDoc doc;
+    CText* text = AddText(doc, QStringLiteral("teh shop"));
+    text->MoveTo(ElementRect(100, 100, 400, 200));
+    CLumettoView view(&doc);
+    view.resize(900, 900);
+    view.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const PaintRecorder recorder(view.viewport());
+    m_answer = [](CSpellCheckDlg& dlg) { UseSuggestion(dlg, QStringLiteral("the")); };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(text->m_strText, QStringLiteral("the shop"));
+    const QRect area = view.ClientLPtoDPRect(QRect(100, 100, 300, 100));
+    EXPECT_TRUE(recorder.Covered(area));
 }
 
 TEST_F(SpellCheckTest, NonAsciiLettersBelongToTheWord)

@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 
+#include <QPaintEvent>
+
 MessageBoxRecorder::MessageBoxRecorder()
 {
     m_previous = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
@@ -18,6 +20,26 @@ MessageBoxRecorder::MessageBoxRecorder()
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     SetMessageBoxResponder(std::move(m_previous));
+}
+
+PaintRecorder::PaintRecorder(QWidget* widget)
+    : m_widget(widget)
+{
+    if (widget)
+        widget->installEventFilter(this);
+}
+
+PaintRecorder::~PaintRecorder()
+{
+    if (m_widget)
+        m_widget->removeEventFilter(this);
+}
+
+bool PaintRecorder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_widget && event->type() == QEvent::Paint)
+        m_painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
 }
 
 QStringList MessageBoxRecorder::Texts() const

@@ -3,8 +3,11 @@
 
 #include "platform/MessageBox.h"
 
+#include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QVector>
 #include <deque>
 #include <memory>
@@ -36,6 +39,24 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Collects the areas a widget is asked to paint while it is installed on
+// the widget (as an event filter).
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget);
+    ~PaintRecorder() override;
+    const QRegion& Painted() const { return m_painted; }
+    // True when the painted areas hold the whole rectangle.
+    bool Covered(const QRect& rect) const { return (QRegion(rect) - m_painted).isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_widget;
+    QRegion m_painted;
 };
 
 // The folder that the test program uses for settings by default.
