@@ -1,7 +1,8 @@
 // Fuzz target for the data-source descriptor a publication stores: any text
 // as a descriptor. One that reads is built again from its parts and reads
-// back to the same parts; the connection's file path and the connection
-// without its password are taken from anything without harm.
+// back to the same parts (an Access connection without its password, which
+// is never stored); the connection's file path and the connection without
+// its password are taken from anything without harm.
 
 #include "FuzzSupport.h"
 
@@ -50,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case DataSourceDescriptor::Type::Other: return 0;
     }
+    DataSourceDescriptor expected = descriptor;
+    if (descriptor.type == DataSourceDescriptor::Type::Access)
+        expected.strConnection = ConnectionWithoutPassword(descriptor.strConnection);
     DataSourceDescriptor again;
-    if (!DataSourceDescriptor::Parse(rebuilt, again) || !Same(again, descriptor))
+    if (!DataSourceDescriptor::Parse(rebuilt, again) || !Same(again, expected))
         std::abort();
     return 0;
 }
