@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -330,4 +331,28 @@ TEST_F(LinePageTest, APageGoingAwayWritesNothingIntoTheNextElement)
     ProcessEvents();
     EXPECT_EQ(box->GetRect(), ElementRect(100, 100, 300, 250));
     EXPECT_EQ(line->GetRect(), ElementRect(100, 100, 300, 250));
+}
+
+TEST(LeadingNumberTest, ReadsTheNumberATextStartsWith)
+{
+    struct Case {
+        const char* text;
+        float value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f, true},   {"1-2", 1.0f, true},  {"-.5", -0.5f, true}, {" 3", 3.0f, true},
+        {"2e1", 20.0f, true},  {"1.5in", 1.5f, true}, {"1.2.3", 1.2f, true}, {".", 0.0f, false},
+        {"", 0.0f, false},     {"abc", 0.0f, false},  {"--1", 0.0f, false},
+        {"1e50", std::numeric_limits<float>::max(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = !c.ok;
+        EXPECT_FLOAT_EQ(LeadingNumber(QString::fromLatin1(c.text), &ok), c.value);
+        EXPECT_EQ(ok, c.ok);
+    }
+    EXPECT_EQ(InchesText(1.3f), QStringLiteral("1.3"));
+    EXPECT_EQ(InchesText(-0.5f), QStringLiteral("-0.5"));
+    EXPECT_EQ(InchesText(10.0f), QStringLiteral("10"));
 }
