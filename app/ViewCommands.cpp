@@ -22,9 +22,7 @@
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 
-#include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -759,20 +757,12 @@ qintptr CLumettoView::OnApplyImageEffect(quintptr wParam, qintptr lParam)
             // While a dialog previews, the step was taken when it opened.
             if (code >= 2000 && !pPicture->m_bBackup)
                 doc->SaveUndoState(true);
-            const ElementRect before = pPicture->GetRect();
             ImageEffectDispatch::ApplyEffect(*pPicture, code, params, this);
-            if (pPicture->GetRect() != before) {
-                // A quarter turn turned the rectangle: the pane shows the new
-                // one once the page that sent the effect is done, so that its
-                // next change does not put the old size back.
-                QPointer<CLumettoView> self(this);
-                QTimer::singleShot(0, this, [self, pPicture]() {
-                    CLumettoDoc* d = self ? self->GetDocument() : nullptr;
-                    if (d && d->GetSelectedCount() == 1 && d->m_selection.first() == pPicture)
-                        self->RefreshPane();
-                });
-            }
         }
+        // A quarter turn turns the rectangle too: marking the change has the
+        // pane load the new size once the page that sent the effect is done,
+        // keeping the page as it is, so its next change does not put the old
+        // size back.
         doc->SetModifiedFlag(true);
         Repaint();
     });

@@ -843,11 +843,18 @@ TEST_F(ViewCommandsTest, ImageEffectsGoToTheSelectedPicture)
     EXPECT_EQ(picture->GetRect(), ElementRect(70, 50, 90, 90));
     EXPECT_EQ(doc.m_undo.Count(), 1);
     EXPECT_TRUE(doc.IsModified());
-    // Once the page that sent it is done, the pane shows the new rectangle.
-    shown.clear();
+    // Once the page that sent it is done, the pane is brought up to date
+    // with the picture (it loads the new rectangle and keeps its page).
+    QList<CElement*> synced;
+    const PropertiesPaneLink::PaneSyncer previousSyncer =
+        PropertiesPaneLink::InstallSyncer([&](CLumettoDoc*, CElement* e) { synced << e; });
+    view->HandleViewMessage(WM_APPLY_IMAGE_EFFECT, ImageEffectDispatch::kRotateLeft, 0);
+    EXPECT_EQ(picture->GetRect(), ElementRect(60, 60, 100, 80));
+    EXPECT_TRUE(synced.isEmpty());
     ProcessEvents();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].first, picture);
+    PropertiesPaneLink::InstallSyncer(previousSyncer);
+    EXPECT_EQ(synced, QList<CElement*>{picture});
+    EXPECT_EQ(doc.m_undo.Count(), 2);
 
     // An installed dispatcher gets every effect with its settings; while a
     // backup is held no further step is taken.
@@ -872,7 +879,7 @@ TEST_F(ViewCommandsTest, ImageEffectsGoToTheSelectedPicture)
     EXPECT_EQ(calls[0].code, 2000);
     EXPECT_EQ(calls[0].params, params);
     EXPECT_EQ(calls[0].view, view.get());
-    EXPECT_EQ(doc.m_undo.Count(), 1);
+    EXPECT_EQ(doc.m_undo.Count(), 2);
 
     // A rectangle: nothing applied, but the publication is marked modified.
     CElement* box = Add(Box({300, 300, 400, 400}));
@@ -880,7 +887,7 @@ TEST_F(ViewCommandsTest, ImageEffectsGoToTheSelectedPicture)
     doc.SetModifiedFlag(false);
     view->HandleViewMessage(WM_APPLY_IMAGE_EFFECT, ImageEffectDispatch::kRotateRight, 0);
     EXPECT_EQ(box->GetRect(), ElementRect(300, 300, 400, 400));
-    EXPECT_EQ(doc.m_undo.Count(), 1);
+    EXPECT_EQ(doc.m_undo.Count(), 2);
     EXPECT_TRUE(doc.IsModified());
 }
 

@@ -543,6 +543,31 @@ TEST_F(ImagePageTest, OneStepEffectsApplyAtOnceWithOneUndoStep)
     Q_UNUSED(page);
 }
 
+TEST_F(ImagePageTest, AQuarterTurnKeepsTheRotateGroupAndShowsTheNewSize)
+{
+    CPropImgEdit& page = ShowPicture();
+    QTest::mouseClick(page.m_radRotate, Qt::LeftButton);
+    const ElementRect before = picture->GetRect();
+    QTest::mouseClick(page.m_lnkRotate[2], Qt::LeftButton);   // Rotate Right
+    ProcessEvents();
+    ASSERT_EQ(picture->GetRect().Width(), before.Height());
+    // The page stays as the user left it, ready for the next turn...
+    ASSERT_TRUE(page.HasWindow());
+    EXPECT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_TRUE(page.m_radRotate->isChecked());
+    ASSERT_TRUE(page.m_lnkRotate[3]);
+    EXPECT_TRUE(page.m_lnkRotate[3]->isVisible());
+    // ...and the other pages hold the turned size.
+    EXPECT_EQ(sheet->m_pageSizePos.m_nWidth, picture->GetRect().Width());
+    EXPECT_EQ(sheet->m_pageSizePos.m_nHeight, picture->GetRect().Height());
+
+    QTest::mouseClick(page.m_lnkRotate[3], Qt::LeftButton);   // Rotate Left
+    ProcessEvents();
+    EXPECT_EQ(picture->GetRect(), before);
+    EXPECT_EQ(picture->m_pImage, original);
+    EXPECT_EQ(sheet->m_pageSizePos.m_nWidth, before.Width());
+}
+
 TEST_F(ImagePageTest, EdgeEffectsOfferThePageBackgroundColour)
 {
     struct Case {
