@@ -364,6 +364,14 @@ void CLumettoView::paintEvent(QPaintEvent* event)
     }
 }
 
+QRect CLumettoView::ElementPaintArea(const PageMapping& mapping, const CElement* pElement) const
+{
+    const ElementRect r = pElement->GetPaintBounds();
+    const QRectF logical(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+    // Smoothed edges, round joins and pixel snapping reach a little beyond.
+    return mapping.Transform().mapRect(logical.normalized()).toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
 void CLumettoView::DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement)
 {
     painter.save();
@@ -375,10 +383,16 @@ void CLumettoView::DrawElement(QPainter& painter, const QTransform& logical, CEl
 
 void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
 {
+    const PageMapping mapping = GetMapping();
+    m_ptScrollOrigin = mapping.DPtoLP(QPoint(0, 0));
+    DrawScene(painter, clip, mapping);
+    UpdateStatusZoomAndSize(m_fZoom);
+}
+
+void CLumettoView::DrawScene(QPainter& painter, const QRect& clip, const PageMapping& mapping)
+{
     const QTransform device = painter.transform();
     try {
-        const PageMapping mapping = GetMapping();
-        m_ptScrollOrigin = mapping.DPtoLP(QPoint(0, 0));
         const int w = mapping.PageWidth();
         const int h = mapping.PageHeight();
         const int c = PageMapping::kPageCorner;
@@ -396,7 +410,9 @@ void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
             for (CElement* pElement : std::as_const(doc->m_elements)) {
                 if (pElement->m_nPage != doc->m_nCurrentPage)
                     continue;
-                DrawElement(painter, logical, pElement);
+                // An element that paints nowhere in the clip is skipped.
+                if (!m_bSkipElementsOutside || ElementPaintArea(mapping, pElement).intersects(clip))
+                    DrawElement(painter, logical, pElement);
                 // The frame lies above the page's background. (Printed
                 // sheets are drawn by the print code, without a frame.)
                 if (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor)
@@ -417,7 +433,6 @@ void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
         // The next paint tries again.
     }
     painter.setTransform(device);
-    UpdateStatusZoomAndSize(m_fZoom);
 }
 
 void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)

@@ -99,6 +99,9 @@ public:
     // maps the client area's pixels onto its device; clip is the part of the
     // client area to draw.
     void OnDraw(QPainter& painter, const QRect& clip);
+    // Whether elements that paint nowhere inside the area being drawn are
+    // skipped (they always are; tests turn it off to compare).
+    bool m_bSkipElementsOutside = true;
     // The page frame; the painter as for OnDraw.
     void DrawPageFrame(QPainter& painter, const PageMapping& mapping);
     void DrawCdOutline(QPainter& painter, const PageMapping& mapping, const QRect& frame);
@@ -444,6 +447,11 @@ private:
     // Draws one element on the page's logical transform, inside save() and
     // restore(), so nothing it changes reaches the next.
     void DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement);
+    // What OnDraw draws, without its bookkeeping (the scroll origin and
+    // the status texts).
+    void DrawScene(QPainter& painter, const QRect& clip, const PageMapping& mapping);
+    // The client-area pixels an element paints on, widened for smoothing.
+    QRect ElementPaintArea(const PageMapping& mapping, const CElement* pElement) const;
     // The end of a tracker gesture: marks the publication modified when
     // something changed, then ends the press.
     void EndTrackerGesture(bool changed);

@@ -291,6 +291,8 @@ void CLumettoView::OnMouseMove(Qt::KeyboardModifiers, QPoint point)
             break;
         }
         case Gesture::Draw: {
+            // Only where the preview was and where it is now is painted again.
+            const QRect before = m_pNewElement ? ElementPaintArea(mapping, m_pNewElement) : QRect();
             // Nothing is drawn left of or above the desk's corner.
             m_ptDragStart = QPoint(std::max(0, m_ptDragStart.x()), std::max(0, m_ptDragStart.y()));
             m_ptDragCurrent = QPoint(std::max(0, m_ptDragCurrent.x()), std::max(0, m_ptDragCurrent.y()));
@@ -311,7 +313,8 @@ void CLumettoView::OnMouseMove(Qt::KeyboardModifiers, QPoint point)
                 m_pNewElement = CreateElementFromDrag();
             }
             m_ptDragCurrent = logical;
-            viewport()->update();
+            const QRect after = m_pNewElement ? ElementPaintArea(mapping, m_pNewElement) : QRect();
+            viewport()->update(before.united(after));
             break;
         }
         case Gesture::DoubleClick:

@@ -1,7 +1,8 @@
 // How long the design view takes to paint a page: an empty letter page, and
 // one holding 1,000 rectangles and ellipses, at 100 % zoom. The time per
 // iteration is the time of one paint of the whole client area (off-screen
-// drawing and the copy to the window).
+// drawing and the copy to the window), smoothed and not; and the paint of
+// the area a drag changes when one shape moves.
 
 #include "app/CLumettoView.h"
 #include "document/CLumettoDoc.h"
@@ -96,6 +97,12 @@ struct Page {
     {
         view->viewport()->render(&target);
     }
+    // The client area's pixels of a rectangle in page units, with room for
+    // outlines and shadows.
+    QRect DeviceArea(const ElementRect& r) const
+    {
+        return view->GetMapping().LPtoDP(QRect(r.left, r.top, r.Width(), r.Height()).normalized()).adjusted(-16, -16, 16, 16);
+    }
 };
 
 void BM_PaintEmptyPage(benchmark::State& state)
@@ -132,6 +139,27 @@ void BM_PaintThousandShapesUnsmoothed(benchmark::State& state)
     g_bAntialias = smoothing;
 }
 BENCHMARK(BM_PaintThousandShapesUnsmoothed)->Unit(benchmark::kMillisecond);
+
+// A drag: one shape moves by a few pixels each step, and the area it left
+// and the area it reached are painted again.
+void BM_PaintDragStep(benchmark::State& state)
+{
+    Page page(1000);
+    CElement* moving = page.doc->m_elements[500];
+    int step = 0;
+    for (auto _ : state) {
+        const ElementRect before = moving->GetRect();
+        ElementRect after = before;
+        const int dx = (step++ % 20) < 10 ? 3 : -3;
+        after.left += dx;
+        after.right += dx;
+        moving->MoveTo(after);
+        const QRect area = page.DeviceArea(before).united(page.DeviceArea(after));
+        page.view->viewport()->render(&page.target, area.topLeft(), QRegion(area));
+        benchmark::DoNotOptimize(page.target.constBits());
+    }
+}
+BENCHMARK(BM_PaintDragStep)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
