@@ -433,6 +433,49 @@ TEST_F(DataSource, ConnectionStringsFollowTheFileAndNeverKeepThePassword)
               stored);
 }
 
+TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
+{
+    const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;");
+    struct Case {
+        const char* what;
+        QString connection, expected;
+        QStringList secrets;   // none of them may be stored
+    };
+    const Case cases[] = {
+        {"semicolons in the password",
+         AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("ab;cd;ef")),
+         jet + QStringLiteral("Jet OLEDB:Database Password=;"), {"ab;", "cd", ";ef"}},
+        {"the key's own text in the password",
+         AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("x;Jet OLEDB:Database Password=y")),
+         jet + QStringLiteral("Jet OLEDB:Database Password=;"), {"x;", "=y"}},
+        {"the key's text in the path",
+         AccessConnectionString(QStringLiteral("/data/a;Jet OLEDB:Database Password=b/shop.mdb"), QStringLiteral("secret")),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/a;Jet OLEDB:Database Password=;"),
+         {"secret"}},
+        {"other password keys, any case, quoted or not",
+         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=\"se;cret\";Mode=Read;password=last;more"),
+         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=;Mode=Read;password=;"), {"se;cret", "last", "more"}},
+        {"a connection without a password",
+         ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")),
+         ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")), {}},
+        {"a whole descriptor",
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("Jet OLEDB:Database Password=a::b;c;")
+             + QStringLiteral("::sqlstring={?SELECT * FROM [T]?}"),
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("Jet OLEDB:Database Password=;")
+             + QStringLiteral("::sqlstring={?SELECT * FROM [T]?}"),
+         {"a::b"}},
+        {"a delimited descriptor is no connection",
+         QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"),
+         QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConnectionWithoutPassword(c.connection), c.expected) << c.what;
+        const QString stored = DataSourceDescriptor::BuildAccess(c.connection, QStringLiteral("SELECT * FROM [T]"));
+        for (const QString& secret : c.secrets)
+            EXPECT_FALSE(stored.contains(secret)) << c.what << ": " << secret.toStdString();
+    }
+}
+
 // --- queries ---------------------------------------------------------------------------
 
 TEST_F(DataSource, OnlyReadOnlySelectsOverOneTableAreTaken)
