@@ -73,7 +73,7 @@ QImage DrawPreview(CLumettoDoc& doc, const QString& backgroundPath)
     QPainter g(&picture);
     if (!backgroundPath.isEmpty()) {
         // A picture that cannot be loaded leaves the white.
-        const QImage background = LoadBitmapFromFile(backgroundPath);
+        const QImage background = LoadBitmapFromFile(backgroundPath, QSize(doc.m_nWidth, doc.m_nHeight));
         if (!background.isNull()) {
             g.setRenderHint(QPainter::SmoothPixmapTransform, true);
             g.drawImage(QRectF(0, 0, doc.m_nWidth, doc.m_nHeight), background);
