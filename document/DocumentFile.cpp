@@ -13,6 +13,8 @@
 #include "document/DataSourceReconnect.h"
 #include "elements/PointListShapes.h"
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QCursor>
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -480,13 +481,15 @@ bool CLumettoDoc::OnSaveDocument(const QString& path)
     {
         // The file is written beside the old one and takes its place only
         // when it is complete, so a failed save keeps the earlier file.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
+        CheckedSaveFile file(path);
+        if (!file.Open()) {
+            error = file.ErrorText();
         } else if (!WriteToDevice(file, &error)) {
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            error = file.errorString();
+            if (file.Failed())
+                error = file.ErrorText();
+            file.Cancel();
+        } else if (!file.Commit()) {
+            error = file.ErrorText();
         } else {
             saved = true;
         }

@@ -12,6 +12,8 @@
 #include "document/FileHelpers.h"
 #include "elements/BackgroundElements.h"
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -19,7 +21,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QSaveFile>
 #include <utility>
 
 const QString CLumettoDoc::kTemplateDataSourceMessage = QStringLiteral(
@@ -117,9 +118,9 @@ bool CLumettoDoc::SaveAsTemplate(const QString& path)
     QString error;
     bool saved = false;
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
+        CheckedSaveFile file(path);
+        if (!file.Open()) {
+            error = file.ErrorText();
         } else {
             if (!m_strDataSource.isEmpty())
                 AfxMessageBox(kTemplateDataSourceMessage, MB_OK);
@@ -128,12 +129,15 @@ bool CLumettoDoc::SaveAsTemplate(const QString& path)
                 const TemplateContent content(*this);
                 written = WriteToDevice(file, &error);
             }
-            if (!written)
-                file.cancelWriting();
-            else if (!file.commit())
-                error = file.errorString();
-            else
+            if (!written) {
+                if (file.Failed())
+                    error = file.ErrorText();
+                file.Cancel();
+            } else if (!file.Commit()) {
+                error = file.ErrorText();
+            } else {
                 saved = true;
+            }
         }
     }
     if (!saved) {

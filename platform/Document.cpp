@@ -1,11 +1,12 @@
 #include "platform/Document.h"
 
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Document::Document(QObject* parent) : QObject(parent) {}
 
@@ -113,10 +114,10 @@ bool Document::OnOpenDocument(const QString& path)
 
 bool Document::WriteFileSafely(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    CheckedSaveFile file(path);
+    if (!file.Open()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
     try {
@@ -124,14 +125,14 @@ bool Document::WriteFileSafely(const QString& path, QString* error)
         Serialize(ar);
         ar.Flush();
     } catch (const CArchiveException& e) {
-        file.cancelWriting();
+        file.Cancel();
         if (error)
-            *error = e.Message();
+            *error = file.Failed() ? file.ErrorText() : e.Message();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.Commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
     return true;
