@@ -154,21 +154,13 @@ bool CLumettoDoc::ReadTemplate(const QString& path, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QString reason;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        reason = QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : file.errorString();
+    InputFile file;
+    if (file.Open(path, kMaxFileSize) != InputFile::Ok) {
         if (error)
-            *error = QStringLiteral("The template \"%1\" could not be opened.\n%2").arg(shown, reason);
+            *error = QStringLiteral("The template \"%1\" could not be opened.\n%2").arg(shown, file.ErrorString());
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("The template \"%1\" could not be read.\n%2").arg(shown, file.errorString());
-        return false;
-    }
-    file.close();
-    if (!ReadFromBytes(data, &reason)) {
+    if (!ReadFromDevice(file.Device(), file.Size(), &reason)) {
         // An empty reason: the file is no publication, and the user has been
         // told so.
         if (error)

@@ -75,21 +75,14 @@ bool Document::OnNewDocument()
 
 bool Document::ReadFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    InputFile file;
+    if (file.Open(path, kMaxFileSize) != InputFile::Ok) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorString();
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFile::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.close();
     try {
-        CArchive ar(data);
+        CArchive ar(&file.Device(), file.Size());
         Serialize(ar);
     } catch (const CArchiveException& e) {
         if (error)

@@ -14,6 +14,9 @@ class CArchive;
 class Document : public QObject {
     Q_OBJECT
 public:
+    // The largest document file read or written.
+    static constexpr qint64 kMaxFileSize = qint64(4) << 30;
+
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
 
