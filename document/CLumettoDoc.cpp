@@ -270,10 +270,11 @@ void CLumettoDoc::OnSelectBackgroundImage()
 
     // The new picture is read first: a file that cannot be read leaves the
     // page's background as it was.
-    const QImage picture = LoadBitmapFromFile(result.path);
+    QString why;
+    const QImage picture = LoadBitmapFromFile(result.path, QSize(m_nWidth, m_nHeight), nullptr, &why);
     if (picture.isNull()) {
-        AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read.\nThe background was not changed.")
-                          .arg(QFileInfo(result.path).fileName()),
+        AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read.\n%2\nThe background was not changed.")
+                          .arg(QFileInfo(result.path).fileName(), why),
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }

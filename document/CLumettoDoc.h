@@ -152,6 +152,9 @@ public:
     // Reads a publication from memory; false with the reason (empty when
     // the user has been told already).
     bool ReadFromBytes(const QByteArray& data, QString* error);
+    // Reads a publication from the next size bytes of the device (an open
+    // file), through a small buffer; the same as ReadFromBytes otherwise.
+    bool ReadFromDevice(QIODevice& device, qint64 size, QString* error);
     // Writes the publication to the device; false with the reason.
     bool WriteToDevice(QIODevice& device, QString* error);
     // The name the Save dialog proposes: the path, else (when replacing) the

@@ -13,6 +13,8 @@
 #include "document/DataSourceReconnect.h"
 #include "elements/PointListShapes.h"
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QCursor>
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -412,11 +413,14 @@ void CLumettoDoc::ReconnectDataSource()
 
 // --- entry points of the document manager --------------------------------------------
 
-bool CLumettoDoc::ReadFromBytes(const QByteArray& data, QString* error)
+namespace {
+
+// Reads the publication from the archive; false with the reason (empty when
+// the user has been told already).
+bool ReadPublication(CLumettoDoc& doc, CArchive& ar, QString* error)
 {
     try {
-        CArchive ar(data);
-        Serialize(ar);
+        doc.Serialize(ar);
     } catch (const CFileRefusedException&) {
         // The user has been told already.
         if (error)
@@ -430,25 +434,34 @@ bool CLumettoDoc::ReadFromBytes(const QByteArray& data, QString* error)
     return true;
 }
 
+} // namespace
+
+bool CLumettoDoc::ReadFromBytes(const QByteArray& data, QString* error)
+{
+    CArchive ar(data);
+    return ReadPublication(*this, ar, error);
+}
+
+bool CLumettoDoc::ReadFromDevice(QIODevice& device, qint64 size, QString* error)
+{
+    CArchive ar(&device, size);
+    return ReadPublication(*this, ar, error);
+}
+
 bool CLumettoDoc::OnOpenDocument(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        AfxMessageBox(QStringLiteral("The file \"%1\" could not be opened.\n%2").arg(shown, file.errorString()),
+    // Only a regular file is opened, and it is read as it is parsed: the
+    // pictures are the only copy of the data in memory.
+    InputFile file;
+    if (file.Open(path, kMaxFileSize) != InputFile::Ok) {
+        AfxMessageBox(QStringLiteral("The file \"%1\" could not be opened.\n%2").arg(shown, file.ErrorString()),
                       MB_OK | MB_ICONERROR);
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        AfxMessageBox(QStringLiteral("The file \"%1\" could not be read.\n%2").arg(shown, file.errorString()),
-                      MB_OK | MB_ICONERROR);
-        return false;
-    }
-    file.close();
 
     QString error;
-    if (!ReadFromBytes(data, &error)) {
+    if (!ReadFromDevice(file.Device(), file.Size(), &error)) {
         if (!error.isEmpty())
             AfxMessageBox(QStringLiteral("The file \"%1\" is damaged or incomplete and cannot be opened.\n%2")
                               .arg(shown, error),
@@ -461,6 +474,7 @@ bool CLumettoDoc::OnOpenDocument(const QString& path)
 
 bool CLumettoDoc::WriteToDevice(QIODevice& device, QString* error)
 {
+    const qint64 start = device.pos();
     try {
         CArchive ar(&device);
         Serialize(ar);
@@ -468,6 +482,14 @@ bool CLumettoDoc::WriteToDevice(QIODevice& device, QString* error)
     } catch (const CArchiveException& e) {
         if (error)
             *error = e.Message();
+        return false;
+    }
+    // Nothing is saved that could not be opened again.
+    const qint64 written = device.pos() - start;
+    if (written > kMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("The publication takes %1, more than the %2 this program can open again.")
+                         .arg(InputFile::SizeText(written), InputFile::SizeText(kMaxFileSize));
         return false;
     }
     return true;
@@ -480,13 +502,15 @@ bool CLumettoDoc::OnSaveDocument(const QString& path)
     {
         // The file is written beside the old one and takes its place only
         // when it is complete, so a failed save keeps the earlier file.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
+        CheckedSaveFile file(path);
+        if (!file.Open()) {
+            error = file.ErrorText();
         } else if (!WriteToDevice(file, &error)) {
-            file.cancelWriting();
-        } else if (!file.commit()) {
-            error = file.errorString();
+            if (file.Failed())
+                error = file.ErrorText();
+            file.Cancel();
+        } else if (!file.Commit()) {
+            error = file.ErrorText();
         } else {
             saved = true;
         }

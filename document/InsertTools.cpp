@@ -259,7 +259,9 @@ void CLumettoDoc::InsertPictureFromDialog()
     if (pHost)
         pHost->PictureFolder() = result.path;
 
-    const QImage picture = LoadBitmapFromFile(result.path);
+    // A picture larger than the page is read at the size it is given on it.
+    QString why;
+    const QImage picture = LoadBitmapFromFile(result.path, QSize(m_nWidth, m_nHeight), nullptr, &why);
     if (picture.isNull()) {
         if (extension == QLatin1String("wmf") && QFileInfo(result.path).isReadable())
             AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read: pictures of the kind wmf "
@@ -268,7 +270,8 @@ void CLumettoDoc::InsertPictureFromDialog()
                               .arg(fileName),
                           MB_OK | MB_ICONEXCLAMATION);
         else
-            AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read.\nNothing was inserted.").arg(fileName),
+            AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read.\n%2\nNothing was inserted.")
+                              .arg(fileName, why),
                           MB_OK | MB_ICONEXCLAMATION);
         return;
     }

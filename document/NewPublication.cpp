@@ -104,11 +104,13 @@ void CLumettoDoc::NewFromWizard()
     }
 
     if (!dialog.m_bBlank && !dialog.m_strBackgroundPath.isEmpty()) {
-        const QImage picture = LoadBitmapFromFile(dialog.m_strBackgroundPath);
+        QString why;
+        const QImage picture =
+            LoadBitmapFromFile(dialog.m_strBackgroundPath, QSize(m_nWidth, m_nHeight), nullptr, &why);
         if (picture.isNull()) {
-            AfxMessageBox(QStringLiteral("The background picture \"%1\" could not be read.\n"
+            AfxMessageBox(QStringLiteral("The background picture \"%1\" could not be read.\n%2\n"
                                          "The new publication starts without a background picture.")
-                              .arg(QFileInfo(dialog.m_strBackgroundPath).fileName()),
+                              .arg(QFileInfo(dialog.m_strBackgroundPath).fileName(), why),
                           MB_OK | MB_ICONEXCLAMATION);
         } else {
             auto* pBackground = new CBkgImage(picture, m_nWidth, m_nHeight);

@@ -12,6 +12,8 @@
 #include "document/FileHelpers.h"
 #include "elements/BackgroundElements.h"
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -19,7 +21,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QSaveFile>
 #include <utility>
 
 const QString CLumettoDoc::kTemplateDataSourceMessage = QStringLiteral(
@@ -73,7 +74,7 @@ QImage DrawPreview(CLumettoDoc& doc, const QString& backgroundPath)
     QPainter g(&picture);
     if (!backgroundPath.isEmpty()) {
         // A picture that cannot be loaded leaves the white.
-        const QImage background = LoadBitmapFromFile(backgroundPath);
+        const QImage background = LoadBitmapFromFile(backgroundPath, QSize(doc.m_nWidth, doc.m_nHeight));
         if (!background.isNull()) {
             g.setRenderHint(QPainter::SmoothPixmapTransform, true);
             g.drawImage(QRectF(0, 0, doc.m_nWidth, doc.m_nHeight), background);
@@ -117,9 +118,9 @@ bool CLumettoDoc::SaveAsTemplate(const QString& path)
     QString error;
     bool saved = false;
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
+        CheckedSaveFile file(path);
+        if (!file.Open()) {
+            error = file.ErrorText();
         } else {
             if (!m_strDataSource.isEmpty())
                 AfxMessageBox(kTemplateDataSourceMessage, MB_OK);
@@ -128,12 +129,15 @@ bool CLumettoDoc::SaveAsTemplate(const QString& path)
                 const TemplateContent content(*this);
                 written = WriteToDevice(file, &error);
             }
-            if (!written)
-                file.cancelWriting();
-            else if (!file.commit())
-                error = file.errorString();
-            else
+            if (!written) {
+                if (file.Failed())
+                    error = file.ErrorText();
+                file.Cancel();
+            } else if (!file.Commit()) {
+                error = file.ErrorText();
+            } else {
                 saved = true;
+            }
         }
     }
     if (!saved) {
@@ -150,21 +154,13 @@ bool CLumettoDoc::ReadTemplate(const QString& path, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QString reason;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        reason = QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : file.errorString();
+    InputFile file;
+    if (file.Open(path, kMaxFileSize) != InputFile::Ok) {
         if (error)
-            *error = QStringLiteral("The template \"%1\" could not be opened.\n%2").arg(shown, reason);
+            *error = QStringLiteral("The template \"%1\" could not be opened.\n%2").arg(shown, file.ErrorString());
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("The template \"%1\" could not be read.\n%2").arg(shown, file.errorString());
-        return false;
-    }
-    file.close();
-    if (!ReadFromBytes(data, &reason)) {
+    if (!ReadFromDevice(file.Device(), file.Size(), &reason)) {
         // An empty reason: the file is no publication, and the user has been
         // told so.
         if (error)

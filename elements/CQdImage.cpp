@@ -163,13 +163,9 @@ CQdImage::CQdImage(QPoint p1, QPoint, const QImage& bitmap, int nMaxWidth, int n
         m_nHeight = m_pImage.height();
     }
 
-    // Shrink by a fifth at a time until it fits; stop once nothing is left,
-    // so that maxima of 10 or less cannot loop for ever.
-    while ((w > qint64(nMaxWidth) - 10 || h > qint64(nMaxHeight) - 10) && (w > 0 || h > 0)) {
-        w = qint64(double(w) * 0.8);
-        h = qint64(double(h) * 0.8);
-    }
-    m_rect = ElementRect::FromPoints(p1, QPoint(ClampToInt(qint64(p1.x()) + w), ClampToInt(qint64(p1.y()) + h)));
+    const QSize fitted = FittedSize(w, h, nMaxWidth, nMaxHeight);
+    m_rect = ElementRect::FromPoints(
+        p1, QPoint(ClampToInt(qint64(p1.x()) + fitted.width()), ClampToInt(qint64(p1.y()) + fitted.height())));
     m_nLineWidth = 0;
     m_nDashStyle = 0;
     m_nAngle = 0;
@@ -177,6 +173,17 @@ CQdImage::CQdImage(QPoint p1, QPoint, const QImage& bitmap, int nMaxWidth, int n
 }
 
 CQdImage::~CQdImage() = default;
+
+QSize CQdImage::FittedSize(qint64 w, qint64 h, int nMaxWidth, int nMaxHeight)
+{
+    // Shrink by a fifth at a time until it fits; stop once nothing is left,
+    // so that maxima of 10 or less cannot loop for ever.
+    while ((w > qint64(nMaxWidth) - 10 || h > qint64(nMaxHeight) - 10) && (w > 0 || h > 0)) {
+        w = qint64(double(w) * 0.8);
+        h = qint64(double(h) * 0.8);
+    }
+    return QSize(ClampToInt(w), ClampToInt(h));
+}
 
 void CQdImage::ImportBitmap(const QImage& source, quint32 keyColor)
 {

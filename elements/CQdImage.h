@@ -36,6 +36,10 @@ public:
     // bKeyColor the pixels are imported and the key colour made
     // transparent; without, the element takes the picture as it is.
     CQdImage(QPoint p1, QPoint p2, const QImage& bitmap, int nMaxWidth, int nMaxHeight, int bKeyColor);
+    // The size a new picture of w x h pixels is given on a page of the
+    // maxima: shrunk by a fifth at a time, both sides in the same pass, until
+    // each is 10 below its maximum (or nothing is left).
+    static QSize FittedSize(qint64 w, qint64 h, int nMaxWidth, int nMaxHeight);
     ~CQdImage() override;
 
     void Serialize(CArchive& ar) override;

@@ -385,6 +385,9 @@ void CDataEntryDlg::OnBnClickedExportData()
     table.m_nRecordCount = m_nRecordCount;
     table.m_nFieldCount = m_nFieldCount;
     const QChar delimiter = DataEntryExport::ExportDelimiter(m_edtDelimiter->text(), path);
-    if (!DataEntryExport::WriteExportFile(path, DataEntryExport::ExportBytes(table, delimiter)))
-        AfxMessageBox(DataEntryExport::kCannotOpenMessage, MB_OK);
+    QString writeError;
+    if (!DataEntryExport::WriteExportFile(path, DataEntryExport::ExportBytes(table, delimiter), &writeError))
+        AfxMessageBox(writeError.isEmpty() ? DataEntryExport::kCannotOpenMessage
+                                           : DataEntryExport::WriteFailedMessage(path, writeError),
+                      MB_OK);
 }

@@ -1,7 +1,8 @@
 #include "output/DataEntryExport.h"
 
+#include "platform/CheckedSaveFile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace DataEntryExport {
 
@@ -98,16 +99,25 @@ QByteArray ExportBytes(const MailMergeTable& table, QChar delimiter)
     return text.toUtf8();
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes)
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* writeError)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (writeError)
+        writeError->clear();
+    CheckedSaveFile file(path);
+    if (!file.Open())
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.write(bytes) == bytes.size() && file.Commit())
+        return true;
+    file.Cancel();
+    if (writeError)
+        *writeError = file.ErrorText();
+    return false;
+}
+
+QString WriteFailedMessage(const QString& path, const QString& reason)
+{
+    const QString kept = QFileInfo(path).isFile() ? QStringLiteral("\nThe file on disk was left as it was.") : QString();
+    return QStringLiteral("The data could not be saved as \"%1\".\n%2%3").arg(path, reason, kept);
 }
 
 } // namespace DataEntryExport

@@ -33,7 +33,11 @@ QString FormatField(const QString& value, QChar delimiter, bool bColumnName);
 // The whole file.
 QByteArray ExportBytes(const MailMergeTable& table, QChar delimiter);
 // Saves the bytes in one go: a failed save leaves the earlier file as it
-// was. False on failure.
-bool WriteExportFile(const QString& path, const QByteArray& bytes);
+// was. False on failure, with writeError (when given) set when the file was
+// made but could not be written whole (a full disk), empty when it could
+// not be made at all.
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* writeError = nullptr);
+// The message for a file that was made but could not be written whole.
+QString WriteFailedMessage(const QString& path, const QString& reason);
 
 } // namespace DataEntryExport

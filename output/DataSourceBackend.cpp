@@ -4,8 +4,7 @@
 #include "output/DatabaseReaderProcess.h"
 #include "output/ExcelWorkbook.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/InputFile.h"
 
 #include <cmath>
 
@@ -13,10 +12,10 @@ DataSourceBackend::~DataSourceBackend() = default;
 
 DatabaseFileKind SniffDatabaseFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    InputFile file;
+    if (file.Open(path, DataSourceBackend::kMaxFileSize) != InputFile::Ok)
         return DatabaseFileKind::Unknown;
-    const QByteArray head = file.read(32);
+    const QByteArray head = file.Device().read(32);
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         return DatabaseFileKind::Xls;
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
@@ -40,10 +39,23 @@ std::unique_ptr<DataSourceBackend> OpenDatabase(const QString& path, QString& er
         error = QStringLiteral("The connection names no data source file.");
         return nullptr;
     }
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        error = QStringLiteral("Could not find file '%1'.").arg(path);
-        return nullptr;
+    {
+        // A pipe or a device is refused before any reader waits on it.
+        InputFile file;
+        switch (file.Open(path, DataSourceBackend::kMaxFileSize)) {
+        case InputFile::Ok:
+            break;
+        case InputFile::NotFound:
+            error = QStringLiteral("Could not find file '%1'.").arg(path);
+            return nullptr;
+        case InputFile::TooLarge:
+            error = QStringLiteral("The file '%1' is too large to be used as a data source.\n%2")
+                        .arg(path, file.ErrorString());
+            return nullptr;
+        default:
+            error = QStringLiteral("The file '%1' could not be opened.\n%2").arg(path, file.ErrorString());
+            return nullptr;
+        }
     }
     switch (SniffDatabaseFile(path)) {
     case DatabaseFileKind::Xls:
@@ -57,9 +69,9 @@ std::unique_ptr<DataSourceBackend> OpenDatabase(const QString& path, QString& er
         return AccessDatabase::Open(path, error);
     case DatabaseFileKind::Unknown: break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        error = QStringLiteral("The file '%1' could not be opened.").arg(path);
+    InputFile file;
+    if (file.Open(path, DataSourceBackend::kMaxFileSize) != InputFile::Ok)
+        error = QStringLiteral("The file '%1' could not be opened.\n%2").arg(path, file.ErrorString());
     else
         error = QStringLiteral("The file '%1' is not an Excel workbook or an Access database that can be read.")
                     .arg(path);

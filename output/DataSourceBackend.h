@@ -4,6 +4,8 @@
 // value as text. One reader per kind of file: Excel workbooks (.xls and
 // .xlsx) and Access databases (.mdb and .accdb).
 
+#include "output/MailMergeTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,8 +35,12 @@ public:
     // the reason in error when there is no such table or it cannot be read.
     virtual bool ReadTable(const QString& name, DataTable& table, QString& error) = 0;
 
-    // Limits on what one table may bring in: rows x columns.
-    static constexpr qsizetype kMaxCellCount = qsizetype(1) << 24;
+    // Limits on what one table may bring in: rows x columns, and the
+    // characters of all values together.
+    static constexpr qsizetype kMaxCellCount = MailMergeTable::kMaxCellCount;
+    static constexpr qsizetype kMaxTextLength = MailMergeTable::kMaxTextLength;
+    // The largest database file opened (the most an Access database holds).
+    static constexpr qint64 kMaxFileSize = qint64(2) << 30;
 };
 
 // The kind of database file, from its first bytes.
@@ -42,9 +48,10 @@ enum class DatabaseFileKind { Unknown, Xls, Xlsx, Access };
 DatabaseFileKind SniffDatabaseFile(const QString& path);
 
 // Opens the file with the reader its content calls for. Null with the reason
-// in error when it cannot be opened or is of no kind that can be read. Excel
-// 97 workbooks and Access databases are read in the database reader's
-// process (DatabaseReaderProcess).
+// in error when it cannot be opened or is of no kind that can be read. Only
+// a regular file within kMaxFileSize is opened. Excel 97 workbooks and
+// Access databases are read in the database reader's process
+// (DatabaseReaderProcess).
 std::unique_ptr<DataSourceBackend> OpenDatabaseFile(const QString& path, QString& error);
 // The same, every kind read in this process: the database reader's own.
 std::unique_ptr<DataSourceBackend> OpenDatabaseFileInProcess(const QString& path, QString& error);

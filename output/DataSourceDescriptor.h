@@ -48,8 +48,10 @@ QString ExcelConnectionString(const QString& path, const QString& version);
 // "DriverId=22" for "Excel 5.0/7.0", "DriverId=278" for "Excel 3.0/4.0",
 // "DriverId=790" for every other version.
 QString ExcelDriverId(const QString& version);
-// The connection (or a whole descriptor) with the value of its database
-// password field emptied.
+// The connection (or a whole Access or Excel descriptor) with the value of
+// every password field emptied and the key kept. A password that is not
+// quoted may hold anything, ";" included, so it runs to the end of the
+// connection.
 QString ConnectionWithoutPassword(const QString& connection);
 
 // The folder part of a path: what stands before its last "/" or "\",

@@ -1,9 +1,9 @@
 #include "output/DelimitedReader.h"
 
 #include "platform/CodePage.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <exception>
@@ -157,7 +157,7 @@ CsvOptions OptionsForDelimiter(const QString& delimiter)
 }
 
 ReadResult ReadText(QStringView text, const QString& delimiter, bool bHasColumnNames, MailMergeTable& table,
-                    qsizetype maxCellCount)
+                    qsizetype maxCellCount, qsizetype maxTextLength)
 {
     const CsvOptions options = OptionsForDelimiter(delimiter);
     RecordCursor cursor(text, options);
@@ -188,6 +188,7 @@ ReadResult ReadText(QStringView text, const QString& delimiter, bool bHasColumnN
     MailMergeTable result;
     result.m_nFieldCount = nFieldCount;
     auto roomForRow = [&]() { return (result.m_ppRecords.size() + 1) * nFieldCount <= maxCellCount; };
+    qsizetype textLength = 0;
 
     if (!bHasColumnNames || nFirst > 0) {
         // Names of our own: "Column 1".. without names in the file, FIELD0..
@@ -214,8 +215,12 @@ ReadResult ReadText(QStringView text, const QString& delimiter, bool bHasColumnN
             return ReadResult::OutOfMemory;
         QStringList row;
         row.reserve(nFieldCount);
-        for (int k = 0; k < nFieldCount; ++k)
+        for (int k = 0; k < nFieldCount; ++k) {
             row.append(k < nFields ? Value(parser.GetFieldView(k)) : QString());
+            textLength += row.constLast().size();
+        }
+        if (textLength > maxTextLength)
+            return ReadResult::TooLarge;
         result.m_ppRecords.append(std::move(row));
     }
 
@@ -224,58 +229,22 @@ ReadResult ReadText(QStringView text, const QString& delimiter, bool bHasColumnN
     return ReadResult::Ok;
 }
 
-namespace {
-
-enum class FileRead { Ok, CannotOpen, TooLarge };
-
-// The whole file in one buffer, never more than kMaxFileSize bytes.
-FileRead ReadWholeFile(const QString& path, QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileRead::CannotOpen;
-    const qint64 size = file.size();
-    if (size > kMaxFileSize)
-        return FileRead::TooLarge;
-
-    // The size is a hint only: devices and growing files may give more.
-    bytes.resize(qsizetype(size) + 1);
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > kMaxFileSize)
-                return FileRead::TooLarge;
-            bytes.resize(qsizetype(qMin(qMax<qint64>(total * 2, 65536), kMaxFileSize + 1)));
-        }
-        const qint64 n = file.read(bytes.data() + total, bytes.size() - total);
-        if (n < 0)
-            return FileRead::CannotOpen;
-        if (n == 0)
-            break;
-        total += n;
-        if (total > kMaxFileSize)
-            return FileRead::TooLarge;
-    }
-    bytes.truncate(qsizetype(total));
-    return FileRead::Ok;
-}
-
-} // namespace
-
 bool LoadDelimitedFile(const QString& path, const QString& delimiter, bool bHasColumnNames,
                        MailMergeTable& table)
 {
     try {
+        // Only a regular file is read (a pipe or a device is never waited
+        // on), and one larger than the limit is refused from its size.
         QByteArray bytes;
-        switch (ReadWholeFile(path, bytes)) {
-        case FileRead::CannotOpen:
-            AfxMessageBox(CannotOpenMessage(path), MB_OK);
-            return false;
-        case FileRead::TooLarge:
+        switch (ReadWholeFile(path, kMaxFileSize, bytes)) {
+        case InputFile::Ok:
+            break;
+        case InputFile::TooLarge:
             AfxMessageBox(TooLargeMessage(path), MB_OK);
             return false;
-        case FileRead::Ok:
-            break;
+        default:
+            AfxMessageBox(CannotOpenMessage(path), MB_OK);
+            return false;
         }
         const QString text = DecodeText(bytes);
         bytes = QByteArray();

@@ -20,10 +20,15 @@
 
 namespace DelimitedReader {
 
-// Limits on what one file may bring in.
-inline constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
+// Limits on what one file may bring in: the file's size, checked before it
+// is read, and the table's cells and characters, checked as it is built.
+// A table within the limits exported as delimited text (three bytes a
+// character at most, quotes and delimiters added) gives a file within the
+// size limit, so the program reads back whatever it writes.
+inline constexpr qint64 kMaxFileSize = qint64(128) * 1024 * 1024;
 inline constexpr int kMaxFieldCount = 16384;
-inline constexpr qsizetype kMaxCellCount = qsizetype(1) << 24;
+inline constexpr qsizetype kMaxCellCount = MailMergeTable::kMaxCellCount;
+inline constexpr qsizetype kMaxTextLength = MailMergeTable::kMaxTextLength;
 // Characters kept of each value.
 inline constexpr int kMaxValueLength = 255;
 
@@ -48,12 +53,14 @@ CsvOptions OptionsForDelimiter(const QString& delimiter);
 // not blank gives the column count; it and the lines above it are trimmed,
 // later lines are taken as they are. Values are cut to kMaxValueLength
 // characters; fields past the column count are dropped, missing ones empty.
-// The table is changed only on success. maxCellCount bounds rows x columns.
+// The table is changed only on success. maxCellCount bounds rows x columns,
+// maxTextLength the characters of all values together.
 ReadResult ReadText(QStringView text, const QString& delimiter, bool bHasColumnNames, MailMergeTable& table,
-                    qsizetype maxCellCount = kMaxCellCount);
+                    qsizetype maxCellCount = kMaxCellCount, qsizetype maxTextLength = kMaxTextLength);
 
 // Reads the file into the table; on failure tells the user why, returns
-// false and leaves the table as it was.
+// false and leaves the table as it was. Only a regular file within
+// kMaxFileSize is read.
 bool LoadDelimitedFile(const QString& path, const QString& delimiter, bool bHasColumnNames,
                        MailMergeTable& table);
 

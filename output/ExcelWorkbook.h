@@ -14,13 +14,22 @@
 #include <QStringList>
 #include <memory>
 
+// What the cells of one sheet may hold; the shared strings of an Excel 2007
+// workbook may hold twice as much. The defaults are the limits of every data
+// source.
+struct ExcelSheetLimits {
+    qsizetype cells = DataSourceBackend::kMaxCellCount;
+    qsizetype text = DataSourceBackend::kMaxTextLength;
+};
+
 class ExcelWorkbook : public DataSourceBackend {
 public:
     // Excel 97 to 2003 workbooks (compound file) and Excel 2007 workbooks
     // (zipped XML). Null with the reason in error when the file cannot be
     // read as one.
     static std::unique_ptr<ExcelWorkbook> OpenXls(const QString& path, QString& error);
-    static std::unique_ptr<ExcelWorkbook> OpenXlsx(const QString& path, QString& error);
+    using Limits = ExcelSheetLimits;
+    static std::unique_ptr<ExcelWorkbook> OpenXlsx(const QString& path, QString& error, Limits limits = Limits());
 
     QList<TableEntry> Tables() const override;
     bool ReadTable(const QString& name, DataTable& table, QString& error) override;

@@ -12,6 +12,13 @@
 struct DataSourceRecords;
 
 struct MailMergeTable {
+    // The most a data source may bring in, whatever kind of file it comes
+    // from: cells (rows x columns) and characters of all values together.
+    // Readers check them while they build, so a small file that claims or
+    // repeats a great deal is refused before it takes much memory.
+    static constexpr qsizetype kMaxCellCount = qsizetype(1) << 20;
+    static constexpr qsizetype kMaxTextLength = qsizetype(1) << 25;
+
     // m_nRecordCount rows, row 0 included; each row holds m_nFieldCount
     // strings, a missing value being the empty string.
     QList<QStringList> m_ppRecords;

@@ -82,8 +82,7 @@ PdfWriter::PdfWriter(const QString& path, int widthTenthsMm, int heightTenthsMm,
 
 PdfWriter::~PdfWriter()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    m_file.Cancel();
 }
 
 double PdfWriter::TenthsMmToPoints(int tenths)
@@ -97,7 +96,7 @@ bool PdfWriter::WriteRaw(const QByteArray& bytes)
         return false;
     if (m_file.write(bytes) != bytes.size()) {
         m_bFailed = true;
-        m_strError = m_file.errorString();
+        m_strError = m_file.ErrorText();
         return false;
     }
     return true;
@@ -117,9 +116,9 @@ bool PdfWriter::BeginObject(int n)
 
 bool PdfWriter::Open()
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!m_file.Open()) {
         m_bFailed = true;
-        m_strError = m_file.errorString();
+        m_strError = m_file.ErrorText();
         return false;
     }
     m_offsets = {-1, -1, -1};   // catalog, page tree and information come last
@@ -186,7 +185,7 @@ bool PdfWriter::Finish()
         return false;
     if (m_pageObjects.isEmpty()) {
         m_strError = QStringLiteral("no pages");
-        m_file.cancelWriting();
+        m_file.Cancel();
         return false;
     }
     QByteArray kids;
@@ -210,9 +209,9 @@ bool PdfWriter::Finish()
         + QByteArray::number(xref) + "\n%%EOF\n";
     if (!WriteRaw(table))
         return false;
-    if (!m_file.commit()) {
+    if (!m_file.Commit()) {
         m_bFailed = true;
-        m_strError = m_file.errorString();
+        m_strError = m_file.ErrorText();
         return false;
     }
     return true;

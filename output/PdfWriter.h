@@ -2,12 +2,13 @@
 // A small PDF writer for the PDF export: one full-page picture per page,
 // Flate-compressed, written to the file as soon as it is added, so memory
 // stays at about one page whatever the page count. The file goes through
-// QSaveFile: until Finish succeeds, an earlier file of that name is left as
-// it was.
+// CheckedSaveFile: until Finish succeeds, an earlier file of that name is
+// left as it was.
+
+#include "platform/CheckedSaveFile.h"
 
 #include <QImage>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 
 // A page's picture as the file holds it: its pixel size and its RGB rows
@@ -56,7 +57,7 @@ private:
     bool BeginObject(int n);
     int NewObject();
 
-    QSaveFile m_file;
+    CheckedSaveFile m_file;
     int m_nWidth;
     int m_nHeight;
     QString m_strProducer;

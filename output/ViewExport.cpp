@@ -11,6 +11,7 @@
 #include "output/GifWriter.h"
 #include "output/PageRenderer.h"
 #include "output/PdfWriter.h"
+#include "platform/CheckedSaveFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ParallelWork.h"
 #include "platform/Settings.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 #include <vector>
 
@@ -119,9 +119,9 @@ bool CLumettoView::SaveBitmapToFile(const QString& path, const QImage& bitmap, i
 
     const QByteArray format = FormatForExtension(ext3);
     bool ok = !picture.isNull();
-    QSaveFile file(name);
+    CheckedSaveFile file(name);
     if (ok)
-        ok = file.open(QIODevice::WriteOnly);
+        ok = file.Open();
     if (ok) {
         if (format == "gif") {
             QByteArray data;
@@ -130,9 +130,10 @@ bool CLumettoView::SaveBitmapToFile(const QString& path, const QImage& bitmap, i
             QImageWriter writer(&file, format);
             ok = writer.write(picture);
         }
-        ok = ok && file.commit();
+        // A write the encoder did not check still fails the save.
+        ok = ok && file.Commit();
         if (!ok)
-            file.cancelWriting();
+            file.Cancel();
     }
     if (!ok)
         AfxMessageBox(kFailedToSaveText, MB_OK);

@@ -3,6 +3,9 @@
 
 #include "output/ExcelWorkbook.h"
 
+#include "output/MailMergeTable.h"
+#include "platform/InputFile.h"
+
 #include <QDate>
 #include <QDir>
 #include <QHash>
@@ -17,8 +20,14 @@
 
 namespace {
 
-// The largest part that is inflated into memory.
+// The largest workbook file opened, and the most one part of it may inflate
+// to. Parts are parsed as they inflate, never held whole.
+constexpr qint64 kMaxWorkbookFileSize = qint64(1) << 30;
 constexpr qint64 kMaxPartSize = qint64(256) * 1024 * 1024;
+// Cell formats (Excel allows 64,000), sheets and relationships a workbook
+// may hold.
+constexpr qsizetype kMaxStyles = 65536;
+constexpr qsizetype kMaxSheets = 65536;
 // The sheet's bounds in Excel 2007 and later.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
@@ -176,16 +185,78 @@ QString ReadRichText(QXmlStreamReader& xml)
     return text;
 }
 
+// One part of the package, inflated as the XML parser asks for it. It gives
+// no more than kMaxPartSize bytes: past that it fails and says so.
+class PartDevice : public QIODevice {
+public:
+    explicit PartDevice(QuaZip* zip)
+        : m_file(zip)
+    {
+    }
+    ~PartDevice() override
+    {
+        if (m_file.isOpen())
+            m_file.close();
+    }
+
+    bool Open()
+    {
+        return m_file.open(QIODevice::ReadOnly) && QIODevice::open(QIODevice::ReadOnly);
+    }
+    bool TooLarge() const { return m_bTooLarge; }
+    // Closes the part; false when it was damaged (its checksum is checked
+    // here, once it has been read to its end).
+    bool Finish()
+    {
+        m_file.close();
+        return m_file.getZipError() == UNZ_OK;
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_bTooLarge)
+            return -1;
+        // One byte past the limit tells a part that is too large.
+        const qint64 n = m_file.read(data, std::min(maxSize, kMaxPartSize + 1 - m_nTotal));
+        if (n > 0)
+            m_nTotal += n;
+        if (m_nTotal > kMaxPartSize) {
+            m_bTooLarge = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QuaZipFile m_file;
+    qint64 m_nTotal = 0;
+    bool m_bTooLarge = false;
+};
+
 class XlsxWorkbook : public ExcelWorkbook {
 public:
-    explicit XlsxWorkbook(const QString& path)
-        : m_zip(path)
+    XlsxWorkbook(const QString& path, Limits limits)
+        : m_limits(limits)
     {
         m_strPath = path;
     }
 
     bool Open(QString& error)
     {
+        switch (m_file.Open(m_strPath, kMaxWorkbookFileSize)) {
+        case InputFile::Ok:
+            break;
+        case InputFile::TooLarge:
+            error = TooLargeText();
+            return false;
+        default:
+            error = QStringLiteral("The file '%1' could not be opened.\n%2").arg(m_strPath, m_file.ErrorString());
+            return false;
+        }
+        m_zip.setIoDevice(&m_file.Device());
         if (!m_zip.open(QuaZip::mdUnzip)) {
             error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
                         .arg(m_strPath);
@@ -193,24 +264,21 @@ public:
         }
         // The workbook part, as the package's relationships name it.
         QString workbookPart = QStringLiteral("xl/workbook.xml");
-        QByteArray bytes;
-        if (ReadPart(QStringLiteral("_rels/.rels"), bytes, error)) {
-            const QHash<QString, Relationship> rels = ParseRelationships(bytes, QString());
-            for (const Relationship& rel : rels) {
+        QHash<QString, Relationship> packageRels;
+        if (ParsePart(QStringLiteral("_rels/.rels"), error,
+                      [&](QXmlStreamReader& xml) { return ParseRelationships(xml, QString(), packageRels); })) {
+            for (const Relationship& rel : std::as_const(packageRels)) {
                 if (rel.type.endsWith(QLatin1String("/officeDocument"))) {
                     workbookPart = rel.target;
                     break;
                 }
             }
-        }
-        if (!ReadPart(workbookPart, bytes, error)) {
-            error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
-                        .arg(m_strPath);
+        } else if (m_bTooLarge) {
             return false;
         }
         QList<QString> sheetRelIds;
-        {
-            QXmlStreamReader xml(bytes);
+        bool workbookDamaged = false;
+        const bool workbookRead = ParsePart(workbookPart, error, [&](QXmlStreamReader& xml) {
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (!xml.isStartElement())
@@ -224,14 +292,27 @@ public:
                         if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
                             relId = a.value().toString();
                     }
+                    if (m_sheetNames.size() >= kMaxSheets) {
+                        error = TooLargeText();
+                        workbookDamaged = true;
+                        return false;
+                    }
                     m_sheetNames.append(xml.attributes().value(QLatin1String("name")).toString());
                     sheetRelIds.append(relId);
                 }
             }
             if (xml.hasError()) {
                 error = QStringLiteral("The workbook '%1' is damaged: %2").arg(m_strPath, xml.errorString());
+                workbookDamaged = true;
                 return false;
             }
+            return true;
+        });
+        if (!workbookRead) {
+            if (!m_bTooLarge && !workbookDamaged)
+                error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
+                            .arg(m_strPath);
+            return false;
         }
 
         // Sheets, shared strings and styles, as the workbook's
@@ -240,8 +321,9 @@ public:
         QHash<QString, Relationship> rels;
         const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
                                  + QStringLiteral(".rels");
-        if (ReadPart(relsPart, bytes, error))
-            rels = ParseRelationships(bytes, folder);
+        if (!ParsePart(relsPart, error, [&](QXmlStreamReader& xml) { return ParseRelationships(xml, folder, rels); })
+            && m_bTooLarge)
+            return false;
         for (const QString& id : sheetRelIds)
             m_sheetParts.append(rels.value(id).target);
         QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
@@ -253,11 +335,11 @@ public:
                 stylesPart = rel.target;
         }
         if (HasPart(stringsPart)) {
-            if (!ReadPart(stringsPart, bytes, error) || !ParseSharedStrings(bytes, error))
+            if (!ParsePart(stringsPart, error, [&](QXmlStreamReader& xml) { return ParseSharedStrings(xml, error); }))
                 return false;
         }
         if (HasPart(stylesPart)) {
-            if (!ReadPart(stylesPart, bytes, error) || !ParseStyles(bytes, error))
+            if (!ParsePart(stylesPart, error, [&](QXmlStreamReader& xml) { return ParseStyles(xml, error); }))
                 return false;
         }
         return true;
@@ -267,14 +349,39 @@ protected:
     bool ReadCells(int index, QList<Cell>& cells, QString& error) override
     {
         const QString part = m_sheetParts.value(index);
-        QByteArray bytes;
-        if (part.isEmpty() || !ReadPart(part, bytes, error)) {
-            error = QStringLiteral("The sheet '%1' could not be read.").arg(m_sheetNames.value(index));
+        bool cellsRefused = false;
+        const bool read = !part.isEmpty() && ParsePart(part, error, [&](QXmlStreamReader& xml) {
+            cellsRefused = !ParseCells(xml, index, cells, error);
+            return !cellsRefused;
+        });
+        if (!read) {
+            cells.clear();
+            // A part too large, or damaged or too many cells, says so; a
+            // part missing or unreadable is a sheet that cannot be read.
+            if (!m_bTooLarge && !cellsRefused)
+                error = QStringLiteral("The sheet '%1' could not be read.").arg(m_sheetNames.value(index));
             return false;
         }
-        QXmlStreamReader xml(bytes);
+        return true;
+    }
+
+private:
+    struct Relationship {
+        QString target;
+        QString type;
+    };
+
+    QString TooLargeText() const
+    {
+        return QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(m_strPath);
+    }
+
+    // The cells of a sheet that hold values, within the limits of a table.
+    bool ParseCells(QXmlStreamReader& xml, int index, QList<Cell>& cells, QString& error)
+    {
         int row = -1, column = -1;
         qsizetype count = 0;
+        qsizetype textLength = 0;
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -317,7 +424,8 @@ protected:
                 }
                 const QString text = CellText(type, style, value, hasInline ? inlineText : QString());
                 if (!text.isEmpty()) {
-                    if (++count > kMaxCellCount) {
+                    textLength += text.size();
+                    if (++count > m_limits.cells || textLength > m_limits.text) {
                         error = QStringLiteral("The sheet is too large to be used as a data source.");
                         return false;
                     }
@@ -329,12 +437,6 @@ protected:
             return Damaged(index, error);
         return true;
     }
-
-private:
-    struct Relationship {
-        QString target;
-        QString type;
-    };
 
     bool Damaged(int index, QString& error) const
     {
@@ -374,45 +476,47 @@ private:
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    bool ReadPart(const QString& name, QByteArray& bytes, QString& error)
+    // Runs parse over the part as it inflates. False with the reason in
+    // error when the part is missing, damaged or too large (m_bTooLarge is
+    // then set), or when parse says so.
+    template <class Parse>
+    bool ParsePart(const QString& name, QString& error, Parse parse)
     {
-        bytes.clear();
+        m_bTooLarge = false;
         if (!HasPart(name)) {
             error = QStringLiteral("The workbook '%1' has no part '%2'.").arg(m_strPath, name);
             return false;
         }
         QuaZipFileInfo64 info;
         if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kMaxPartSize)) {
-            error = QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(m_strPath);
+            m_bTooLarge = true;
+            error = TooLargeText();
             return false;
         }
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly)) {
+        PartDevice device(&m_zip);
+        if (!device.Open()) {
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
         }
-        // The stated size may lie: read no more than the limit.
-        bytes = file.read(kMaxPartSize + 1);
-        const bool tooLarge = bytes.size() > kMaxPartSize;
-        const bool failed = file.getZipError() != UNZ_OK;
-        file.close();
-        if (tooLarge) {
-            bytes.clear();
-            error = QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(m_strPath);
+        QXmlStreamReader xml(&device);
+        const bool parsed = parse(xml);
+        // The stated size may lie: the device stops at the limit.
+        if (device.TooLarge()) {
+            m_bTooLarge = true;
+            error = TooLargeText();
             return false;
         }
-        if (failed || file.getZipError() != UNZ_OK) {
-            bytes.clear();
+        if (!parsed)
+            return false;
+        if (!device.Finish()) {
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
         }
         return true;
     }
 
-    static QHash<QString, Relationship> ParseRelationships(const QByteArray& bytes, const QString& folder)
+    static bool ParseRelationships(QXmlStreamReader& xml, const QString& folder, QHash<QString, Relationship>& rels)
     {
-        QHash<QString, Relationship> rels;
-        QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
@@ -423,17 +527,30 @@ private:
             rels.insert(a.value(QLatin1String("Id")).toString(),
                         {ResolveTarget(folder, a.value(QLatin1String("Target")).toString()),
                          a.value(QLatin1String("Type")).toString()});
+            if (rels.size() > kMaxSheets + 16)
+                return false;
         }
-        return rels;
+        return true;
     }
 
-    bool ParseSharedStrings(const QByteArray& bytes, QString& error)
+    // The shared strings of all sheets together, no more than twice what a
+    // table may hold: a small part that repeats an empty string millions of
+    // times is refused before the list grows.
+    bool ParseSharedStrings(QXmlStreamReader& xml, QString& error)
     {
-        QXmlStreamReader xml(bytes);
+        qsizetype textLength = 0;
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-                m_sharedStrings.append(ReadRichText(xml));
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                QString text = ReadRichText(xml);
+                textLength += text.size();
+                if (m_sharedStrings.size() >= 2 * m_limits.cells || textLength > 2 * m_limits.text) {
+                    m_sharedStrings.clear();
+                    error = TooLargeText();
+                    return false;
+                }
+                m_sharedStrings.append(std::move(text));
+            }
         }
         if (xml.hasError()) {
             error = QStringLiteral("The shared strings of the workbook '%1' are damaged.").arg(m_strPath);
@@ -442,10 +559,9 @@ private:
         return true;
     }
 
-    bool ParseStyles(const QByteArray& bytes, QString& error)
+    bool ParseStyles(QXmlStreamReader& xml, QString& error)
     {
         QHash<int, QString> formats;
-        QXmlStreamReader xml(bytes);
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -457,6 +573,10 @@ private:
                 else if (xml.name() == QLatin1String("cellXfs"))
                     inCellXfs = true;
                 else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                    if (m_styleDateKinds.size() >= kMaxStyles) {
+                        error = TooLargeText();
+                        return false;
+                    }
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
                     m_styleDateKinds.append(DateKindOfFormat(id, formats.value(id)));
                 }
@@ -471,7 +591,11 @@ private:
         return true;
     }
 
+    Limits m_limits;
+    // The file outlives the package read from it.
+    InputFile m_file;
     QuaZip m_zip;
+    bool m_bTooLarge = false;
     QStringList m_sheetParts;
     QStringList m_sharedStrings;
     QList<DateKind> m_styleDateKinds;
@@ -480,9 +604,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<ExcelWorkbook> ExcelWorkbook::OpenXlsx(const QString& path, QString& error)
+std::unique_ptr<ExcelWorkbook> ExcelWorkbook::OpenXlsx(const QString& path, QString& error, Limits limits)
 {
-    auto workbook = std::make_unique<XlsxWorkbook>(path);
+    auto workbook = std::make_unique<XlsxWorkbook>(path, limits);
     if (!workbook->Open(error))
         return nullptr;
     return workbook;

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,9 @@ constexpr int kMaxReadDepth = 256;
 
 // Bytes gathered before they are handed to the device.
 constexpr qsizetype kFlushThreshold = 64 * 1024;
+// Bytes read from a device at a time; larger blocks are read straight into
+// place.
+constexpr qint64 kReadChunk = 64 * 1024;
 
 QHash<QByteArray, const CRuntimeClass*>& ClassRegistry()
 {
@@ -93,9 +97,15 @@ CArchive::CArchive(QIODevice* device)
 }
 
 CArchive::CArchive(const QByteArray& data)
-    : m_mode(load), m_in(data)
+    : m_mode(load), m_in(data), m_nSize(data.size())
 {
     m_loadMap.append(nullptr);   // index 0 is the null reference
+}
+
+CArchive::CArchive(QIODevice* device, qint64 size)
+    : m_mode(load), m_device(device), m_nSize(device && size > 0 ? size : 0)
+{
+    m_loadMap.append(nullptr);
 }
 
 CArchive::~CArchive()
@@ -116,7 +126,7 @@ void CArchive::ThrowException(CArchiveException::Cause cause, const QString& wha
 
 qint64 CArchive::BytesLeft() const
 {
-    return IsLoading() ? m_in.size() - m_pos : 0;
+    return IsLoading() ? m_nSize - (m_nBase + m_pos) : 0;
 }
 
 void CArchive::Flush()
@@ -138,6 +148,35 @@ void CArchive::Need(qint64 size)
         ThrowException(CArchiveException::generic, QStringLiteral("A negative size was requested."));
     if (size > BytesLeft())
         ThrowException(CArchiveException::endOfFile, QStringLiteral("The data ended unexpectedly."));
+    Fill(size);
+}
+
+void CArchive::Fill(qint64 size)
+{
+    const qint64 available = m_in.size() - m_pos;
+    if (available >= size)
+        return;
+    if (!m_device)
+        ThrowException(CArchiveException::endOfFile, QStringLiteral("The data ended unexpectedly."));
+    // What was read goes; the window keeps what is left of it.
+    if (m_pos > 0) {
+        m_in.remove(0, qsizetype(m_pos));
+        m_nBase += m_pos;
+        m_pos = 0;
+    }
+    const qint64 want = std::min(std::max(size - available, kReadChunk), BytesLeft() - available);
+    const qsizetype old = m_in.size();
+    m_in.resize(old + qsizetype(want));
+    qint64 got = 0;
+    while (got < want) {
+        const qint64 n = m_device->read(m_in.data() + old + got, want - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    m_in.resize(old + qsizetype(got));
+    if (m_in.size() < size)
+        ThrowException(CArchiveException::endOfFile, QStringLiteral("The file ended before its data was complete."));
 }
 
 // ---------------------------------------------------------------------------
@@ -216,14 +255,35 @@ CArchive& CArchive::operator>>(quint32& v)
 
 QByteArray CArchive::ReadBytes(qint64 size)
 {
-    Need(size);
-    QByteArray out(m_in.constData() + m_pos, size);
-    m_pos += size;
+    if (size < 0 || size > BytesLeft())
+        Need(size);   // raises the error
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    ReadBytes(out.data(), size);
     return out;
 }
 
 void CArchive::ReadBytes(char* out, qint64 size)
 {
+    const qint64 available = m_in.size() - m_pos;
+    if (m_device && IsLoading() && size > available + kReadChunk && size <= BytesLeft()) {
+        // A large block (a picture's pixels) is read into place, so it is
+        // never held twice.
+        if (available > 0)
+            std::memcpy(out, m_in.constData() + m_pos, size_t(available));
+        m_nBase += m_in.size();
+        m_in.clear();
+        m_pos = 0;
+        qint64 got = available;
+        while (got < size) {
+            const qint64 n = m_device->read(out + got, size - got);
+            if (n <= 0)
+                ThrowException(CArchiveException::endOfFile,
+                               QStringLiteral("The file ended before its data was complete."));
+            got += n;
+            m_nBase += n;
+        }
+        return;
+    }
     Need(size);
     if (size > 0)
         std::memcpy(out, m_in.constData() + m_pos, size_t(size));

@@ -78,6 +78,11 @@ public:
     explicit CArchive(QIODevice* device);
     // Reading: from the bytes given (the archive keeps its own shallow copy).
     explicit CArchive(const QByteArray& data);
+    // Reading: the next size bytes of the device (a file opened for
+    // reading), taken as they are needed through a small buffer; large
+    // blocks go from the device straight into place. The size bounds every
+    // length and count as the bytes in memory do.
+    CArchive(QIODevice* device, qint64 size);
     ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -139,15 +144,19 @@ public:
     static constexpr quint32 kMaxMapCount = 0x3FFFFFFE;
 
 private:
+    // Makes sure size bytes are at m_pos (size <= BytesLeft()).
     void Need(qint64 size);
+    void Fill(qint64 size);
     void WriteClass(const CRuntimeClass* cls);
     quint32 ReadStringLength(bool& wide);
 
     Mode m_mode;
     QIODevice* m_device = nullptr;
     QByteArray m_out;          // write buffer
-    QByteArray m_in;           // data being read
-    qint64 m_pos = 0;
+    QByteArray m_in;           // data being read: all of it, or a window of the device's
+    qint64 m_pos = 0;          // position in m_in
+    qint64 m_nBase = 0;        // position in the data of m_in's first byte
+    qint64 m_nSize = 0;        // bytes in the data
 
     // Writing: what has been given an index so far.
     QHash<const void*, quint32> m_storeMap;

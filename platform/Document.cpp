@@ -1,11 +1,12 @@
 #include "platform/Document.h"
 
 #include "platform/Archive.h"
+#include "platform/CheckedSaveFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Document::Document(QObject* parent) : QObject(parent) {}
 
@@ -74,21 +75,14 @@ bool Document::OnNewDocument()
 
 bool Document::ReadFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    InputFile file;
+    if (file.Open(path, kMaxFileSize) != InputFile::Ok) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorString();
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFile::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.close();
     try {
-        CArchive ar(data);
+        CArchive ar(&file.Device(), file.Size());
         Serialize(ar);
     } catch (const CArchiveException& e) {
         if (error)
@@ -113,10 +107,10 @@ bool Document::OnOpenDocument(const QString& path)
 
 bool Document::WriteFileSafely(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    CheckedSaveFile file(path);
+    if (!file.Open()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
     try {
@@ -124,14 +118,14 @@ bool Document::WriteFileSafely(const QString& path, QString* error)
         Serialize(ar);
         ar.Flush();
     } catch (const CArchiveException& e) {
-        file.cancelWriting();
+        file.Cancel();
         if (error)
-            *error = e.Message();
+            *error = file.Failed() ? file.ErrorText() : e.Message();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.Commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
     return true;

@@ -14,6 +14,9 @@ class CArchive;
 class Document : public QObject {
     Q_OBJECT
 public:
+    // The largest document file read or written.
+    static constexpr qint64 kMaxFileSize = qint64(4) << 30;
+
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
 
@@ -63,9 +66,11 @@ signals:
     void closing();
 
 protected:
-    // Writes through QSaveFile: a failed write leaves the earlier file as it was.
+    // Writes beside the earlier file and replaces it only when every byte is
+    // on the disk: a failed write leaves the earlier file as it was.
     bool WriteFileSafely(const QString& path, QString* error);
-    // Reads the whole file and runs Serialize over it.
+    // Runs Serialize over the file as it is read; only a regular file of at
+    // most kMaxFileSize bytes is read.
     bool ReadFile(const QString& path, QString* error);
 
     QString m_strTitle;

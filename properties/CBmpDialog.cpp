@@ -187,7 +187,9 @@ void CBmpDialog::PreviewFile(const QString& path)
         return;
 
     g_hPreviewBitmap = QImage();
-    g_pPreviewImage = LoadBitmapFromFile(path);
+    // A very large picture is shown reduced; the texts give its own size.
+    QSize fullSize;
+    g_pPreviewImage = LoadBitmapFromFile(path, QSize(), &fullSize);
     if (g_pPreviewImage.isNull()) {
         // Say so in the preview rather than leave the last picture there
         // as if it were this one.
@@ -210,8 +212,9 @@ void CBmpDialog::PreviewFile(const QString& path)
         ClearTexts();
         return;
     }
-    m_lblWidth->setText(QString::asprintf("Width: %d pixels", g_hPreviewBitmap.width()));
-    m_lblHeight->setText(QString::asprintf("Height: %d pixels", g_hPreviewBitmap.height()));
+    const QSize shown = fullSize.isValid() ? fullSize : g_hPreviewBitmap.size();
+    m_lblWidth->setText(QString::asprintf("Width: %d pixels", shown.width()));
+    m_lblHeight->setText(QString::asprintf("Height: %d pixels", shown.height()));
 }
 
 void CBmpDialog::OnSelectionChanged(const QString& path)

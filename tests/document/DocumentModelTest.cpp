@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -502,4 +503,73 @@ TEST(DocumentFiles, LoadBitmapFromFile)
     }
     EXPECT_TRUE(LoadBitmapFromFile(empty).isNull());
     EXPECT_TRUE(LoadBitmapFromFile(folder.path()).isNull());   // a folder
+}
+
+// A camera photo's pixels pass the decoder's default limit: it is decoded at
+// the size the page gives it, while a picture claiming absurd dimensions is
+// still refused before anything is allocated.
+TEST(DocumentFiles, LargePicturesAreReadAtTheSizeThePageGivesThem)
+{
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    {
+        QImage camera(8000, 6000, QImage::Format_RGB32);
+        ASSERT_FALSE(camera.isNull());
+        camera.fill(0xFF3060A0);
+        ASSERT_TRUE(camera.save(photo, "JPEG", 50));
+    }
+    // A small JPEG whose frame header claims 60000 x 60000 pixels.
+    const QString claim = folder.filePath(QStringLiteral("claim.jpg"));
+    {
+        QImage tiny(16, 16, QImage::Format_RGB32);
+        tiny.fill(0xFF808080);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(tiny.save(&buffer, "JPEG"));
+        const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+        ASSERT_GT(frame, 0);
+        // Length (2), precision (1), then height and width, big-endian.
+        for (qsizetype at : {frame + 5, frame + 7}) {
+            jpeg[at] = char(60000 >> 8);
+            jpeg[at + 1] = char(60000 & 0xFF);
+        }
+        QFile f(claim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(jpeg), jpeg.size());
+    }
+
+    struct Case {
+        const char* what;
+        QString path;
+        QSize page;
+        QSize expected;     // invalid: refused
+        const char* reason;
+    };
+    const QSize letter(850, 1100);
+    const Case cases[] = {
+        {"a photo placed on a page", photo, letter, CQdImage::FittedSize(8000, 6000, 850, 1100), ""},
+        {"an absurd claim", claim, letter, QSize(), "60000 x 60000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSize full;
+        QString why;
+        const QImage loaded = LoadBitmapFromFile(c.path, c.page, &full, &why);
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(loaded.isNull());
+            EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(loaded.isNull()) << why.toStdString();
+        EXPECT_EQ(full, QSize(8000, 6000));
+        EXPECT_EQ(loaded.size(), c.expected);
+        EXPECT_EQ(loaded.format(), QImage::Format_ARGB32);
+        EXPECT_NEAR(qRed(loaded.pixel(loaded.width() / 2, loaded.height() / 2)), 0x30, 3);
+        // The picture made from the reduced pixels gets the rectangle the
+        // whole photo would have had.
+        const CQdImage picture(QPoint(60, 60), QPoint(60, 60), loaded, c.page.width(), c.page.height(), 1);
+        EXPECT_EQ(picture.m_rect.Width(), c.expected.width());
+        EXPECT_EQ(picture.m_rect.Height(), c.expected.height());
+    }
 }

@@ -8,12 +8,15 @@
 #include "output/CBrowDataSource.h"
 #include "output/DataSourceCommands.h"
 #include "output/DataSourceDescriptor.h"
+#include "output/ExcelWorkbook.h"
+#include "output/MailMergeTable.h"
 #include "output/SelectQuery.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -433,6 +438,49 @@ TEST_F(DataSource, ConnectionStringsFollowTheFileAndNeverKeepThePassword)
               stored);
 }
 
+TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
+{
+    const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;");
+    struct Case {
+        const char* what;
+        QString connection, expected;
+        QStringList secrets;   // none of them may be stored
+    };
+    const Case cases[] = {
+        {"semicolons in the password",
+         AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("ab;cd;ef")),
+         jet + QStringLiteral("Jet OLEDB:Database Password=;"), {"ab;", "cd", ";ef"}},
+        {"the key's own text in the password",
+         AccessConnectionString(QStringLiteral("/data/shop.mdb"), QStringLiteral("x;Jet OLEDB:Database Password=y")),
+         jet + QStringLiteral("Jet OLEDB:Database Password=;"), {"x;", "=y"}},
+        {"the key's text in the path",
+         AccessConnectionString(QStringLiteral("/data/a;Jet OLEDB:Database Password=b/shop.mdb"), QStringLiteral("secret")),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/a;Jet OLEDB:Database Password=;"),
+         {"secret"}},
+        {"other password keys, any case, quoted or not",
+         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=\"se;cret\";Mode=Read;password=last;more"),
+         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=;Mode=Read;password=;"), {"se;cret", "last", "more"}},
+        {"a connection without a password",
+         ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")),
+         ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")), {}},
+        {"a whole descriptor",
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("Jet OLEDB:Database Password=a::b;c;")
+             + QStringLiteral("::sqlstring={?SELECT * FROM [T]?}"),
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("Jet OLEDB:Database Password=;")
+             + QStringLiteral("::sqlstring={?SELECT * FROM [T]?}"),
+         {"a::b"}},
+        {"a delimited descriptor is no connection",
+         QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"),
+         QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConnectionWithoutPassword(c.connection), c.expected) << c.what;
+        const QString stored = DataSourceDescriptor::BuildAccess(c.connection, QStringLiteral("SELECT * FROM [T]"));
+        for (const QString& secret : c.secrets)
+            EXPECT_FALSE(stored.contains(secret)) << c.what << ": " << secret.toStdString();
+    }
+}
+
 // --- queries ---------------------------------------------------------------------------
 
 TEST_F(DataSource, OnlyReadOnlySelectsOverOneTableAreTaken)
@@ -686,6 +734,124 @@ TEST_F(DataSource, DamagedOrOversizedWorkbooksAreRefusedWithAReason)
             EXPECT_FALSE(error.isEmpty()) << n;
         }
     }
+}
+
+// What a workbook may bring in is bounded while it is read: a small file
+// holding millions of shared strings or cells is refused as too large before
+// they take much memory, and so is a part larger than any that is inflated.
+TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
+{
+    // Small limits show the counting; the file's own size stays small.
+    const ExcelWorkbook::Limits small{1000, 1 << 20};
+    QByteArray manyStrings = "<?xml version=\"1.0\"?><sst " + kMainNs + ">";
+    manyStrings += QByteArray("<si/>").repeated(2 * small.cells + 1) + "</sst>";
+    QByteArray manyCells;
+    for (qsizetype n = 0; n <= small.cells; n += 100)
+        manyCells += "<row>" + QByteArray("<c><v>1</v></c>").repeated(100) + "</row>";
+
+    // One long shared string in every cell of a few hundred: few cells,
+    // but more text than a table may hold.
+    ZipParts longTexts = WorkbookParts();
+    for (auto& [name, bytes] : longTexts) {
+        if (name == QLatin1String("xl/sharedStrings.xml"))
+            bytes.replace("</sst>", "<si><t>" + QByteArray(65536, 'x') + "</t></si></sst>");
+        if (name == QLatin1String("xl/worksheets/sheet1.xml")) {
+            const QByteArray cell = "<c t=\"s\"><v>13</v></c>";
+            QByteArray rows;
+            for (qsizetype n = 0; n <= MailMergeTable::kMaxTextLength; n += 65536 * 16)
+                rows += "<row>" + cell.repeated(16) + "</row>";
+            bytes = Sheet(rows);
+        }
+    }
+
+    // A part whose stated size passes the limit.
+    const QString statedLarge = Xlsx(QStringLiteral("stated.xlsx"));
+    {
+        QFile file(statedLarge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray zip = file.readAll();
+        const QByteArray name = "xl/worksheets/sheet1.xml";
+        bool patched = false;
+        for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+            const int nameLength = quint8(zip[at + 28]) | (quint8(zip[at + 29]) << 8);
+            if (zip.mid(at + 46, nameLength) != name)
+                continue;
+            zip[at + 24] = '\xFF';
+            zip[at + 25] = '\xFF';
+            zip[at + 26] = '\xFF';
+            zip[at + 27] = '\x7F';
+            patched = true;
+        }
+        ASSERT_TRUE(patched);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(zip), zip.size());
+    }
+
+    struct Case {
+        const char* what;
+        QString path;
+        ExcelWorkbook::Limits limits;
+    };
+    const Case cases[] = {
+        {"shared strings past the limit",
+         Xlsx(QStringLiteral("strings.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/sharedStrings.xml"), manyStrings)),
+         small},
+        {"cells past the limit",
+         Xlsx(QStringLiteral("cells.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"), Sheet(manyCells))),
+         small},
+        {"text past the limit", Xlsx(QStringLiteral("text.xlsx"), longTexts), {}},
+        {"a part stated larger than the limit", statedLarge, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(QFileInfo(c.path).size(), 256 * 1024);
+        QString error;
+        DataTable table;
+        const std::unique_ptr<ExcelWorkbook> book = ExcelWorkbook::OpenXlsx(c.path, error, c.limits);
+        EXPECT_FALSE(book && book->ReadTable(QStringLiteral("People"), table, error));
+        EXPECT_TRUE(error.contains(QLatin1String("too large"))) << error.toStdString();
+        EXPECT_TRUE(table.rows.isEmpty());
+    }
+    // Within the limits the same workbook reads.
+    QString error;
+    DataTable table;
+    const std::unique_ptr<ExcelWorkbook> book = ExcelWorkbook::OpenXlsx(Xlsx(QStringLiteral("fits.xlsx")), error, small);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_TRUE(book->ReadTable(QStringLiteral("People"), table, error)) << error.toStdString();
+    EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
+}
+
+// A part is inflated as it is parsed: a tiny workbook needs no more address
+// space than its content.
+TEST_F(DataSource, ATinyWorkbookReadsUnderAnAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    const QString path = Xlsx(QStringLiteral("tiny.xlsx"));
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    ASSERT_GT(pages, 0);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
+        limit.rlim_cur = old.rlim_cur;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    Rows rows;
+    QString error;
+    bool read = false;
+    try {
+        read = Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("out of memory");
+    }
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(Show(rows), Show(kPeople));
+#endif
 }
 
 TEST_F(DataSource, XlsSheetsReadThroughTheSameInterface)

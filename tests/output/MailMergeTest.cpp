@@ -274,6 +274,13 @@ TEST(DelimitedReader, RefusesWhatItCannotHold)
     EXPECT_EQ(DelimitedReader::ReadText(u"a,b\n1,2\n3,4\n5,6\n7,8", QStringLiteral(","), true, table, 8),
               ReadResult::TooLarge);
     EXPECT_EQ(table.m_nRecordCount, 4);
+    // ... and so are its characters: few cells of long values are refused
+    // as many cells are.
+    EXPECT_EQ(DelimitedReader::ReadText(u"name,city\nAnn,Oslo\nBo,Rome", QStringLiteral(","), true, table, 100, 21),
+              ReadResult::Ok);
+    EXPECT_EQ(DelimitedReader::ReadText(u"name,city\nAnn,Oslo\nBob,Rome", QStringLiteral(","), true, table, 100, 21),
+              ReadResult::TooLarge);
+    EXPECT_EQ(table.GetValue(2, 0), QStringLiteral("Bo"));
 }
 
 // --- loading a file ----------------------------------------------------------------------

@@ -495,6 +495,74 @@ TEST(ArchiveDamage, EveryTruncationEndsInEndOfFile)
     }
 }
 
+// An archive reading a file through its small buffer reads what the same
+// bytes in memory give, checks lengths and counts against the file's size,
+// and ends in endOfFile when the file holds less than its size said.
+TEST(ArchiveStreaming, ReadingADeviceMatchesReadingTheBytes)
+{
+    QByteArray block(300 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char(i * 131 + 7);
+    const QByteArray sample = SampleStream();
+    const QByteArray data = sample + Store([&](CArchive& ar) {
+        ar.WriteBytes(block.constData(), block.size());
+        ar << qint32(99);
+    });
+    const auto readAll = [&](CArchive& ar) {
+        ReadSample(ar);
+        QByteArray first(40, Qt::Uninitialized);
+        ar.ReadBytes(first.data(), first.size());         // from the buffer
+        const QByteArray rest = ar.ReadBytes(block.size() - first.size());   // straight into place
+        qint32 last = 0;
+        ar >> last;
+        EXPECT_EQ(first + rest, block);
+        EXPECT_EQ(last, 99);
+        EXPECT_EQ(ar.BytesLeft(), 0);
+    };
+    const int before = g_liveObjects;
+    {
+        QBuffer device;
+        device.setData(data + "trailing bytes past the size");
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        CArchive in(&device, data.size());
+        EXPECT_EQ(in.BytesLeft(), data.size());
+        readAll(in);
+        // Nothing past the size is read, even when the device has more.
+        EXPECT_EQ(CauseOf([&] { quint8 b; in >> b; }), int(CArchiveException::endOfFile));
+    }
+    ASSERT_EQ(g_liveObjects, before);
+
+    struct Case {
+        const char* what;
+        qsizetype deviceBytes;   // what the device holds
+        qint64 size;             // what the archive is told
+    };
+    const Case cases[] = {
+        {"the size cuts the sample", sample.size() - 1, sample.size() - 1},
+        {"the file shrank in the sample", sample.size() - 3, data.size()},
+        {"the file shrank in the block", sample.size() + 1000, data.size()},
+        {"the file shrank in the last value", data.size() - 2, data.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer device;
+        device.setData(data.left(c.deviceBytes));
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        CArchive in(&device, c.size);
+        EXPECT_EQ(CauseOf([&] { readAll(in); }), int(CArchiveException::endOfFile));
+        ASSERT_EQ(g_liveObjects, before);
+    }
+
+    // A count larger than the file's size is refused before anything is
+    // made for it.
+    const QByteArray claims = Bytes().u16(0xFFFF).u32(0x7FFFFFFF).b + QByteArray(16, 'x');
+    QBuffer device;
+    device.setData(claims);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    CArchive in(&device, claims.size());
+    EXPECT_EQ(CauseOf([&] { in.ReadCount(1); }), int(CArchiveException::endOfFile));
+}
+
 TEST(ArchiveDamage, BadValuesRaiseTheirTypedErrors)
 {
     enum Reader { String, Count, List };
