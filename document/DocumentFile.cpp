@@ -7,10 +7,10 @@
 // a file read whole goes into the document. A damaged file changes nothing.
 
 #include "document/CLumettoDoc.h"
-#include "output/DataSourceDescriptor.h"
 
 #include "document/DocumentHost.h"
 #include "document/DataSourceReconnect.h"
+#include "document/StoredConnection.h"
 #include "elements/PointListShapes.h"
 #include "platform/Archive.h"
 #include "platform/CheckedSaveFile.h"

@@ -10,6 +10,8 @@
 // database password is never kept in a descriptor: the connection's
 // password field is stored empty.
 
+#include "document/StoredConnection.h"
+
 #include <QString>
 
 struct DataSourceDescriptor {
@@ -48,11 +50,6 @@ QString ExcelConnectionString(const QString& path, const QString& version);
 // "DriverId=22" for "Excel 5.0/7.0", "DriverId=278" for "Excel 3.0/4.0",
 // "DriverId=790" for every other version.
 QString ExcelDriverId(const QString& version);
-// The connection (or a whole Access or Excel descriptor) with the value of
-// every password field emptied and the key kept. A password that is not
-// quoted may hold anything, ";" included, so it runs to the end of the
-// connection.
-QString ConnectionWithoutPassword(const QString& connection);
 
 // The folder part of a path: what stands before its last "/" or "\",
 // searched from the end down to index 1; empty when there is none.
