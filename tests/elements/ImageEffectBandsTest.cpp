@@ -4,6 +4,7 @@
 // when it ran on one thread, whatever the number of workers.
 
 #include "elements/CQdImage.h"
+#include "elements/EdgeEffects.h"
 #include "elements/ExactDivider.h"
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
@@ -238,4 +239,118 @@ TEST(ImageEffectBands, WorkRunsWhenThePoolIsBusyAndFailuresComeBack)
                              }),
                  std::runtime_error);
     EXPECT_GE(ended.load(), 3);
+}
+
+namespace {
+
+// A photo-sized picture, with fully transparent pixels here and there.
+QImage LargePhoto()
+{
+    QImage image = PhotoLike(1999, 1501);
+    for (int y = 0; y < image.height(); y += 7) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = y % 5; x < image.width(); x += 11)
+            line[x] &= 0x00FFFFFFu;
+    }
+    return image;
+}
+
+ImageEffectParams Sides(ImageEffectParams params, int mask)
+{
+    params.bLeft = (mask & kSideLeft) != 0;
+    params.bTop = (mask & kSideTop) != 0;
+    params.bRight = (mask & kSideRight) != 0;
+    params.bBottom = (mask & kSideBottom) != 0;
+    return params;
+}
+
+} // namespace
+
+TEST(ImageEffectBands, EffectsOnAPhotoSizedPictureGiveTheRecordedPixels)
+{
+    // The pixel hashes of the effects as recorded before their faster
+    // paths, on a picture large enough for every band, seam and strip; the edge cuts also on a translucent picture and with
+    // depths reaching past the blurred border of their shadow.
+    struct Case {
+        int code;
+        ImageEffectParams params;
+        int opacity;
+        quint64 hash;
+    };
+    const Case cases[] = {
+        {kEffectBrightness, Settings(120), 255, 15236525226488939743ull},
+        {kEffectContrast, Settings(60), 255, 8583080250373599328ull},
+        {kEffectColorBalance, Settings(100, -60, 30), 255, 7554958790405623658ull},
+        {kEffectInvert, Settings(0), 255, 6564246999813285817ull},
+        {kEffectGrayscale, Settings(0), 255, 9637489553010855374ull},
+        {kEffectThreshold, Settings(100), 255, 15209834927153987806ull},
+        {kEffectThreshold, Settings(-3), 255, 9877953155517839150ull},
+        {kEffectThreshold, Settings(300), 255, 15014887771525494347ull},
+        {kEffectSolarize, Settings(90), 255, 16490323517532882794ull},
+        {kEffectEmboss, Settings(3), 255, 10713922417095813892ull},
+        {kEffectFadeEdges, Sides(Settings(30), kSideLeft | kSideBottom), 255, 13246520330339315309ull},
+        {kEffectBevel, Settings(20), 255, 2215328505680793274ull},
+        {kEffectBlur, Settings(0), 255, 9542251503465674052ull},
+        {kEffectSharpen, Settings(0), 255, 16397985668630935210ull},
+        {kEffectRotateRight, Settings(0), 255, 1264307831044904136ull},
+        {kEffectRotateLeft, Settings(0), 255, 9671953265798082612ull},
+        {kEffectTornEdges, Settings(15), 255, 13636842662243261364ull},
+        {kEffectTornEdges, Settings(15, 0, 0, true), 255, 5741213416048430871ull},
+        {kEffectTornEdges, Sides(Settings(40, 0, 0, true), kSideLeft | kSideBottom), 128, 6073637599335472198ull},
+        {kEffectSawEdges, Settings(12, 0, 0, true), 255, 9588628155312007636ull},
+        {kEffectSawEdges, Sides(Settings(25, 0, 0, true), kSideTop | kSideRight), 255, 4459082329682927070ull},
+        {kEffectSharkEdges, Settings(9, 0, 0, true), 200, 13682887720217886824ull},
+        {kEffectSharkEdges, Settings(30), 255, 12461172593664306368ull},
+        {kEffectWaveEdges, Settings(6, 0, 0, true), 255, 14814116344806432480ull},
+        {kEffectWaveEdges, Settings(40, 0, 0, true), 255, 7640503930606364979ull},
+    };
+    const QImage source = LargePhoto();
+    for (const Case& c : cases) {
+        for (int workers : {0, 3}) {
+            std::unique_ptr<ScopedParallelWorkers> forced;
+            if (workers)
+                forced = std::make_unique<ScopedParallelWorkers>(workers);
+            auto picture = std::make_unique<CQdImage>(QPoint(100, 100), QPoint(0, 0), source, 4000, 4000, 0);
+            picture->m_nOpacity = c.opacity;
+            if (ImageEffectStartsFromBackup(c.code)) {
+                // A preview restarts from the backup, whatever the picture
+                // became meanwhile.
+                picture->EditBackup(1);
+                ApplyImageEffect(*picture, kEffectInvert, nullptr, nullptr);
+            }
+            std::srand(77);
+            ApplyImageEffect(*picture, c.code, &c.params, nullptr);
+            EXPECT_EQ(PixelHash(picture->m_pImage), c.hash)
+                << "effect " << c.code << " with " << c.params.nValue1 << " on " << workers << " workers";
+        }
+    }
+}
+
+TEST(ImageEffectBands, EdgeCompositorOnAPhotoSizedPictureGivesTheRecordedPixels)
+{
+    // The compositor as a whole, larger picture and all, with shadow
+    // offsets either way and other blur levels.
+    struct Case {
+        int code, depth, mask, shadow, dx, dy, blur;
+        quint64 hash;
+    };
+    const Case cases[] = {
+        {kEffectTornEdges, 15, 15, 1, 5, 5, 2, 7592597560181908940ull},
+        {kEffectTornEdges, 15, 15, 1, -5, 7, 2, 3069068766620070907ull},
+        {kEffectSharkEdges, 20, kSideLeft | kSideTop, 1, 6, -4, 3, 3863213704623943253ull},
+        {kEffectSawEdges, 10, 15, 1, 0, 0, 0, 12433425266713588631ull},
+        {kEffectWaveEdges, 12, 15, 0, 5, 5, 1, 14858823056402079064ull},
+        {kEffectSawEdges, 18, kSideRight, 1, 5, 5, 1, 12561742797170764095ull},
+    };
+    const QImage source = LargePhoto();
+    for (const Case& c : cases) {
+        QImage bitmap = source;
+        std::srand(77);
+        CCommonLib().ApplyEdgeEffect(nullptr, bitmap, c.code, c.depth, c.mask, 0x00336699, c.shadow, 0x006F6F6F,
+                                     c.dx, c.dy, c.blur);
+        EXPECT_EQ(bitmap.size(), c.shadow ? source.size() + QSize(std::abs(c.dx) + 6, std::abs(c.dy) + 6) : source.size());
+        EXPECT_EQ(PixelHash(bitmap), c.hash) << "effect " << c.code << " with depth " << c.depth;
+    }
+    // Nothing was written through the pixels the bitmap shared.
+    EXPECT_TRUE(source == LargePhoto());
 }
