@@ -6,11 +6,11 @@
 #include "platform/ParallelWork.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -59,12 +59,13 @@ QRgb* RowOf(uchar* bits, qsizetype bytesPerLine, int y)
 }
 
 [[maybe_unused]] const bool g_bEdgeCompositorInstalled = [] {
-    InstallEdgeEffectCompositor([](QWidget* pView, QImage& bitmap, int nCode, int nDepth, int nSideMask,
+    InstallEdgeEffectCompositor([](QWidget* /*pView*/, QImage& bitmap, int nCode, int nDepth, int nSideMask,
                                    quint32 clrBack, int bShadow, quint32 clrShadow, int nShadowX,
                                    int nShadowY, int nBlurLevel) {
+        // The dispatcher keeps the picture's own size of the result.
         CCommonLib lib;
-        lib.ApplyEdgeEffect(pView, bitmap, nCode, nDepth, nSideMask, clrBack, bShadow, clrShadow, nShadowX,
-                            nShadowY, nBlurLevel);
+        lib.ApplyEdgeEffectKeepingSize(bitmap, nCode, nDepth, nSideMask, clrBack, bShadow, clrShadow, nShadowX,
+                                       nShadowY, nBlurLevel);
     });
     return true;
 }();
@@ -330,31 +331,242 @@ std::vector<QPolygon> CCommonLib::CutWaveEdges(int W, int H, int s, int nSideMas
     return polygons;
 }
 
+namespace {
+
+// The cut-away area of a set of polygons, kept as one small mask per
+// polygon over its bounding box (clipped to the picture). The cut polygons
+// lie along the borders, so the masks cover a thin frame of the picture
+// rather than the whole of it. Each polygon is filled on its own, so
+// overlapping corners stay cut.
+class CutArea {
+public:
+    CutArea(const std::vector<QPolygon>& polygons, int W, int H)
+    {
+        const QRect picture(0, 0, W, H);
+        for (const QPolygon& polygon : polygons) {
+            // A pixel of margin around the points, so the fill is never
+            // clipped by the canvas where the picture's own canvas would
+            // not clip it.
+            const QRect box = polygon.boundingRect().adjusted(-1, -1, 1, 1) & picture;
+            if (box.isEmpty())
+                continue;
+            // Long strips are cut into lengths: filling a polygon of many
+            // teeth on a long canvas takes far longer than on several short
+            // ones.
+            if (box.width() >= box.height()) {
+                for (int x = box.left(); x <= box.right(); x += kLength)
+                    m_pieces.push_back(Piece{&polygon, x, box.top(), std::min(kLength, box.right() + 1 - x),
+                                             box.height(), {}});
+            } else {
+                for (int y = box.top(); y <= box.bottom(); y += kLength)
+                    m_pieces.push_back(Piece{&polygon, box.left(), y, box.width(),
+                                             std::min(kLength, box.bottom() + 1 - y), {}});
+            }
+        }
+        // The pieces are filled on the workers, each on a small canvas of
+        // its own: the pixels are those of filling the polygon on a canvas
+        // of the whole picture, moved by whole pixels.
+        ForEachBand(int(m_pieces.size()), BandCount(int(m_pieces.size()), 1), [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                Fill(m_pieces[size_t(i)]);
+        });
+    }
+
+    bool IsEmpty() const { return m_pieces.empty(); }
+
+    // Calls cut(x) for every cut-away pixel x of row y, from the pieces in
+    // turn (a pixel cut by two pieces comes twice).
+    template <class Cut>
+    void ForEachCutPixel(int y, Cut cut) const
+    {
+        for (const Piece& piece : m_pieces) {
+            if (y < piece.top || y >= piece.top + piece.height)
+                continue;
+            const quint8* row = piece.bits.data() + size_t(y - piece.top) * size_t(piece.width);
+            for (int i = 0; i < piece.width; ++i)
+                if (row[i])
+                    cut(piece.left + i);
+        }
+    }
+
+private:
+    static constexpr int kLength = 256;
+
+    struct Piece {
+        const QPolygon* polygon;
+        int left, top, width, height;
+        std::vector<quint8> bits;   // row-major, 1 where cut away
+    };
+
+    // The polygon as it fills the box: every run of edges lying wholly
+    // beyond one side of the box (with a margin) becomes one straight edge
+    // between the run's ends. The straight edge stays beyond that side,
+    // and with the run it makes a loop that winds around no point of the
+    // box, so each row of the box crosses the same edges with the same
+    // cover and gets the same pixels; far fewer edges are left to fill.
+    // Empty when the whole polygon lies beyond one side.
+    static QPolygon NearPart(const QPolygon& polygon, const QRect& box)
+    {
+        constexpr int kMargin = 2;
+        const int n = int(polygon.size());
+        if (n < 3)
+            return polygon;
+        const auto side = [&](const QPoint& a, const QPoint& b) {
+            if (a.x() < box.left() - kMargin && b.x() < box.left() - kMargin)
+                return 1;
+            if (a.x() > box.right() + kMargin && b.x() > box.right() + kMargin)
+                return 2;
+            if (a.y() < box.top() - kMargin && b.y() < box.top() - kMargin)
+                return 3;
+            if (a.y() > box.bottom() + kMargin && b.y() > box.bottom() + kMargin)
+                return 4;
+            return 0;
+        };
+        // Edge i runs from point i to point i + 1 (the last one closes).
+        const auto sideOf = [&](int i) { return side(polygon[i], polygon[(i + 1) % n]); };
+        // Start at an edge that begins a run (or stands in no run).
+        int start = -1;
+        for (int i = 0; i < n && start < 0; ++i)
+            if (sideOf(i) == 0 || sideOf(i) != sideOf((i + n - 1) % n))
+                start = i;
+        if (start < 0)
+            return QPolygon();   // one run all round: beyond a side
+        QPolygon near;
+        near.reserve(n);
+        for (int k = 0; k < n;) {
+            const int i = (start + k) % n;
+            near << polygon[i];
+            const int c = sideOf(i);
+            ++k;
+            // A run: its further edges are skipped, the next kept point is
+            // its end.
+            while (c != 0 && k < n && sideOf((start + k) % n) == c)
+                ++k;
+        }
+        return near;
+    }
+
+    static void Fill(Piece& piece)
+    {
+        QImage canvas(piece.width, piece.height, QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
+            throw std::bad_alloc();
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.translate(-piece.left, -piece.top);
+            const QPolygon near = NearPart(*piece.polygon, QRect(piece.left, piece.top, piece.width, piece.height));
+            if (!near.isEmpty())
+                painter.drawPolygon(near, Qt::OddEvenFill);
+        }
+        piece.bits.resize(size_t(piece.width) * size_t(piece.height));
+        quint8* out = piece.bits.data();
+        for (int y = 0; y < piece.height; ++y) {
+            const QRgb* pRow = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+            for (int x = 0; x < piece.width; ++x)
+                *out++ = qRed(pRow[x]) < 128 ? 1 : 0;
+        }
+    }
+
+    std::vector<Piece> m_pieces;
+};
+
+// Where the shadow lies against the picture and the result.
+struct ShadowLayout {
+    int W, H;               // the picture
+    int shadowX, shadowY;   // the shadow bitmap's top left in the result
+    int pictureX, pictureY; // the picture's top left in the result
+    const QImage* shadow;
+    QRgb back;
+
+    // The result pixel (x, y) where the picture does not show: the shadow
+    // where it lies, else the background.
+    QRgb Behind(int x, int y) const
+    {
+        const int sx = x - shadowX;
+        const int sy = y - shadowY;
+        if (sx >= 0 && sx < W + 6 && sy >= 0 && sy < H + 6)
+            return reinterpret_cast<const QRgb*>(shadow->constScanLine(sy))[sx];
+        return back;
+    }
+
+    // Row y of the result over [x0, x1) where the picture does not show.
+    void FillBehind(QRgb* pRow, int y, int x0, int x1) const
+    {
+        if (x0 >= x1)
+            return;
+        const int sy = y - shadowY;
+        if (sy < 0 || sy >= H + 6) {
+            std::fill(pRow + x0, pRow + x1, back);
+            return;
+        }
+        const QRgb* pShadow = reinterpret_cast<const QRgb*>(shadow->constScanLine(sy));
+        const int s0 = std::clamp(shadowX, x0, x1);
+        const int s1 = std::clamp(shadowX + W + 6, x0, x1);
+        std::fill(pRow + x0, pRow + s0, back);
+        std::copy(pShadow + (s0 - shadowX), pShadow + (s1 - shadowX), pRow + s0);
+        std::fill(pRow + s1, pRow + x1, back);
+    }
+};
+
+// A bitmap for the shadow of a cut: the one of the last cut when it has the
+// same size, else a new one; it is kept for the next cut when done. Edge
+// previews cut the same picture over and over, and the fresh pages of a
+// picture-sized bitmap cost more than the cut itself on some systems. The
+// caller writes every pixel.
+class ScratchImage {
+public:
+    ScratchImage(int w, int h)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex());
+            if (Kept().size() == QSize(w, h))
+                image = std::move(Kept());
+            Kept() = QImage();
+        }
+        if (image.isNull() || !image.isDetached())
+            image = QImage(w, h, QImage::Format_ARGB32);
+        if (image.isNull())
+            throw std::bad_alloc();
+    }
+    ~ScratchImage()
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        Kept() = std::move(image);
+    }
+    ScratchImage(const ScratchImage&) = delete;
+    ScratchImage& operator=(const ScratchImage&) = delete;
+
+    QImage image;
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static QImage& Kept()
+    {
+        static QImage kept;
+        return kept;
+    }
+};
+
+} // namespace
+
 std::vector<quint8> CCommonLib::CutAwayMask(const std::vector<QPolygon>& polygons, int W, int H)
 {
     std::vector<quint8> mask;
     if (W <= 0 || H <= 0)
         return mask;
     mask.assign(std::size_t(W) * std::size_t(H), 0);
-    if (polygons.empty())
-        return mask;
-    QImage canvas(W, H, QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull())
-        throw std::bad_alloc();
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        // Each side is filled on its own, so overlapping corners stay cut.
-        for (const QPolygon& polygon : polygons)
-            painter.drawPolygon(polygon, Qt::OddEvenFill);
-    }
+    const CutArea area(polygons, W, H);
     for (int y = 0; y < H; ++y) {
-        const QRgb* pRow = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = 0; x < W; ++x)
-            mask[std::size_t(y) * std::size_t(W) + std::size_t(x)] = qRed(pRow[x]) < 128 ? 1 : 0;
+        quint8* row = mask.data() + std::size_t(y) * std::size_t(W);
+        area.ForEachCutPixel(y, [row](int x) { row[x] = 1; });
     }
     return mask;
 }
@@ -363,6 +575,19 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
                                  quint32 clrBack, int bShadow, quint32 clrShadow, int nShadowX, int nShadowY,
                                  int nBlurLevel)
 {
+    CutEdges(bitmap, nCode, nDepth, nSideMask, clrBack, bShadow, clrShadow, nShadowX, nShadowY, nBlurLevel, false);
+}
+
+void CCommonLib::ApplyEdgeEffectKeepingSize(QImage& bitmap, int nCode, int nDepth, int nSideMask, quint32 clrBack,
+                                            int bShadow, quint32 clrShadow, int nShadowX, int nShadowY,
+                                            int nBlurLevel)
+{
+    CutEdges(bitmap, nCode, nDepth, nSideMask, clrBack, bShadow, clrShadow, nShadowX, nShadowY, nBlurLevel, true);
+}
+
+void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, quint32 clrBack, int bShadow,
+                          quint32 clrShadow, int nShadowX, int nShadowY, int nBlurLevel, bool bKeepSize)
+{
     const int s = nDepth;
     if (s <= 0 || bitmap.isNull())
         return;
@@ -370,6 +595,10 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
     const int H = bitmap.height();
     if (s + 5 >= W)
         return;
+    // The picture's pixels, taken from the bitmap (not shared with it, so
+    // they are written in place when nothing else shares them); the bitmap
+    // gets them back when the cut ends on the way.
+    QImage picture;
     try {
         std::vector<QPolygon> polygons;
         switch (nCode) {
@@ -390,26 +619,40 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
         }
         if (polygons.empty() && !bShadow)
             return;
-        const std::vector<quint8> cutAway = CutAwayMask(polygons, W, H);
-        const auto isCut = [&](int x, int y) { return cutAway[std::size_t(y) * std::size_t(W) + std::size_t(x)] != 0; };
+        const CutArea cut(polygons, W, H);
         const QRgb back = PixelOf(clrBack);
 
-        QImage picture = bitmap.convertToFormat(QImage::Format_ARGB32);
-        if (picture.isNull())
-            return;
+        if (bitmap.format() == QImage::Format_ARGB32) {
+            picture = std::move(bitmap);
+            bitmap = QImage();
+        } else {
+            picture = bitmap.convertToFormat(QImage::Format_ARGB32);
+            if (picture.isNull())
+                return;
+        }
+        // Pixels of its own before the bands write to them: a copy when
+        // another image shares them (bits() would lose them were that copy
+        // to fail).
+        const auto ownPixels = [&picture]() -> uchar* {
+            if (!picture.isDetached()) {
+                QImage copy = picture.copy();
+                if (copy.isNull())
+                    return nullptr;
+                picture = std::move(copy);
+            }
+            return picture.bits();
+        };
 
         if (!bShadow) {
-            // Pixels of its own before the bands write to them.
-            uchar* bits = picture.bits();
+            // Only the cut-away pixels change.
+            uchar* bits = ownPixels();
             if (!bits)
-                return;
+                throw std::bad_alloc();
             const qsizetype stride = picture.bytesPerLine();
             ForEachRowBand(W, H, [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QRgb* pRow = RowOf(bits, stride, y);
-                    for (int x = 0; x < W; ++x)
-                        if (isCut(x, y))
-                            pRow[x] = back;
+                    cut.ForEachCutPixel(y, [pRow, back](int x) { pRow[x] = back; });
                 }
             });
             bitmap = std::move(picture);
@@ -418,38 +661,58 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
 
         // The silhouette of the cut picture in the shadow colour, at (3, 3)
         // on the background.
-        QImage shadow(W + 6, H + 6, QImage::Format_ARGB32);
-        const int nAbsX = std::abs(nShadowX);
-        const int nAbsY = std::abs(nShadowY);
-        QImage result(W + nAbsX + 6, H + nAbsY + 6, QImage::Format_ARGB32);
-        if (shadow.isNull() || result.isNull())
-            return;
+        ScratchImage shadow(W + 6, H + 6);
         const QRgb shade = PixelOf(clrShadow);
         {
-            uchar* bits = shadow.bits();
-            const qsizetype stride = shadow.bytesPerLine();
+            uchar* bits = shadow.image.bits();
+            const qsizetype stride = shadow.image.bytesPerLine();
             ForEachRowBand(W + 6, H + 6, [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QRgb* pRow = RowOf(bits, stride, y);
-                    std::fill_n(pRow, W + 6, back);
-                    if (y < 3 || y >= H + 3)
+                    if (y < 3 || y >= H + 3) {
+                        std::fill_n(pRow, W + 6, back);
                         continue;
-                    for (int x = 0; x < W; ++x)
-                        if (!isCut(x, y - 3))
-                            pRow[x + 3] = shade;
+                    }
+                    std::fill_n(pRow, 3, back);
+                    std::fill_n(pRow + 3, W, shade);
+                    std::fill_n(pRow + W + 3, 3, back);
+                    QRgb* pSilhouette = pRow + 3;
+                    cut.ForEachCutPixel(y - 3, [pSilhouette, back](int x) { pSilhouette[x] = back; });
                 }
             });
         }
+        const int nAbsX = std::abs(nShadowX);
+        const int nAbsY = std::abs(nShadowY);
         if (nBlurLevel > 0) {
             CImageFilter filter(W + 6, H + 6);
-            filter.BoxBlur(shadow, nBlurLevel, nAbsX + s + 15, nAbsY + s + 15);
+            filter.BoxBlur(shadow.image, nBlurLevel, nAbsX + s + 15, nAbsY + s + 15);
         }
 
         // Background, the shadow, then the picture inside the cut outline.
-        const int shadowX = nShadowX < 0 ? 0 : nShadowX - 3;
-        const int shadowY = nShadowY < 0 ? 0 : nShadowY - 3;
-        const int pictureX = nShadowX < 0 ? -nShadowX : 0;
-        const int pictureY = nShadowY < 0 ? -nShadowY : 0;
+        const ShadowLayout layout{W, H, nShadowX < 0 ? 0 : nShadowX - 3, nShadowY < 0 ? 0 : nShadowY - 3,
+                                  nShadowX < 0 ? -nShadowX : 0, nShadowY < 0 ? -nShadowY : 0, &shadow.image,
+                                  back};
+
+        if (bKeepSize && layout.pictureX == 0 && layout.pictureY == 0) {
+            // The picture's own part of the result is the picture itself but
+            // where it is cut away: only those pixels change.
+            uchar* bits = ownPixels();
+            if (!bits)
+                throw std::bad_alloc();
+            const qsizetype stride = picture.bytesPerLine();
+            ForEachRowBand(W, H, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y) {
+                    QRgb* pRow = RowOf(bits, stride, y);
+                    cut.ForEachCutPixel(y, [&layout, pRow, y](int x) { pRow[x] = layout.Behind(x, y); });
+                }
+            });
+            bitmap = std::move(picture);
+            return;
+        }
+
+        QImage result(W + nAbsX + 6, H + nAbsY + 6, QImage::Format_ARGB32);
+        if (result.isNull())
+            throw std::bad_alloc();
         {
             uchar* bits = result.bits();
             const qsizetype stride = result.bytesPerLine();
@@ -457,25 +720,29 @@ void CCommonLib::ApplyEdgeEffect(QWidget* /*pView*/, QImage& bitmap, int nCode, 
             ForEachRowBand(RW, result.height(), [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QRgb* pRow = RowOf(bits, stride, y);
-                    const int sy = y - shadowY;
-                    const int py = y - pictureY;
-                    const QRgb* pShadow = sy >= 0 && sy < H + 6 ? reinterpret_cast<const QRgb*>(shadow.constScanLine(sy)) : nullptr;
-                    const QRgb* pPicture = py >= 0 && py < H ? reinterpret_cast<const QRgb*>(picture.constScanLine(py)) : nullptr;
-                    for (int x = 0; x < RW; ++x) {
-                        const int px = x - pictureX;
-                        const int sx = x - shadowX;
-                        if (pPicture && px >= 0 && px < W && !isCut(px, py))
-                            pRow[x] = pPicture[px];
-                        else if (pShadow && sx >= 0 && sx < W + 6)
-                            pRow[x] = pShadow[sx];
-                        else
-                            pRow[x] = back;
+                    const int py = y - layout.pictureY;
+                    if (py < 0 || py >= H) {
+                        layout.FillBehind(pRow, y, 0, RW);
+                        continue;
                     }
+                    const int px = layout.pictureX;
+                    layout.FillBehind(pRow, y, 0, px);
+                    std::copy_n(reinterpret_cast<const QRgb*>(picture.constScanLine(py)), W, pRow + px);
+                    layout.FillBehind(pRow, y, px + W, RW);
+                    cut.ForEachCutPixel(py, [&layout, pRow, px, y](int x) { pRow[px + x] = layout.Behind(px + x, y); });
                 }
             });
+        }
+        if (bKeepSize) {
+            QImage own = result.copy(0, 0, W, H);
+            if (own.isNull())
+                throw std::bad_alloc();
+            result = std::move(own);
         }
         bitmap = std::move(result);
     } catch (...) {
         // The effect ends; the bitmap keeps what it had.
     }
+    if (bitmap.isNull())
+        bitmap = std::move(picture);
 }

@@ -32,6 +32,11 @@ public:
     void ApplyEdgeEffect(QWidget* pView, QImage& bitmap, int nCode, int nDepth, int nSideMask,
                          quint32 clrBack, int bShadow, quint32 clrShadow, int nShadowX, int nShadowY,
                          int nBlurLevel);
+    // The same cut, but the bitmap keeps its size: with the shadow it gets
+    // the top-left pixels of the larger result. For shadow offsets of 0 or
+    // more only the cut-away pixels are written, in place.
+    void ApplyEdgeEffectKeepingSize(QImage& bitmap, int nCode, int nDepth, int nSideMask, quint32 clrBack,
+                                    int bShadow, quint32 clrShadow, int nShadowX, int nShadowY, int nBlurLevel);
 
     // The cut-away polygons of a W x H picture, one per chosen side, in the
     // order left, top, right, bottom (each filled with the even-odd rule).
@@ -44,4 +49,8 @@ public:
     // A W x H mask of the cut-away area of the polygons: true (non-zero)
     // where a pixel is cut away. Row-major, one byte per pixel.
     static std::vector<quint8> CutAwayMask(const std::vector<QPolygon>& polygons, int nWidth, int nHeight);
+
+private:
+    void CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, quint32 clrBack, int bShadow,
+                  quint32 clrShadow, int nShadowX, int nShadowY, int nBlurLevel, bool bKeepSize);
 };

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <new>
 #include <utility>
 
 namespace {
@@ -57,8 +58,10 @@ bool IsEdgeCut(int nCode)
     return nCode >= kEffectTornEdges && nCode <= kEffectWaveEdges;
 }
 
-// Torn, Saw, Shark and Wave: the compositor cuts a copy of the pixels, and
-// the picture keeps the top-left pixels of its own size.
+// Torn, Saw, Shark and Wave: the compositor cuts the pixels, and the
+// picture keeps the top-left pixels of its own size. The pixels are handed
+// over rather than shared, so a compositor that cuts in place writes them
+// without a copy; they come back if it fails.
 void CutEdges(CQdImage& picture, int nCode, const ImageEffectParams& params, QWidget* pView)
 {
     const EdgeEffectCompositor compositor = EdgeCompositor();
@@ -67,12 +70,33 @@ void CutEdges(CQdImage& picture, int nCode, const ImageEffectParams& params, QWi
     const bool translucent = picture.m_nOpacity < 255;
     if (translucent)
         picture.ResetAlpha();
-    QImage bitmap = picture.m_pImage;
-    compositor(pView, bitmap, nCode, params.nValue1, params.SideMask(), params.clrBack, params.bEdgeShadow,
-               kEdgeShadowColor, kEdgeShadowOffset, kEdgeShadowOffset, kEdgeShadowBlur);
-    // A bitmap still sharing the picture's pixels was not written to.
-    if (bitmap.cacheKey() != picture.m_pImage.cacheKey())
+    const QSize size = picture.m_pImage.size();
+    const bool handOver = size == QSize(picture.m_nWidth, picture.m_nHeight)
+        && picture.m_pImage.format() == QImage::Format_ARGB32;
+    QImage bitmap = handOver ? std::move(picture.m_pImage) : picture.m_pImage;
+    try {
+        compositor(pView, bitmap, nCode, params.nValue1, params.SideMask(), params.clrBack, params.bEdgeShadow,
+                   kEdgeShadowColor, kEdgeShadowOffset, kEdgeShadowOffset, kEdgeShadowBlur);
+    } catch (...) {
+        if (handOver)
+            picture.m_pImage = std::move(bitmap);
+        throw;
+    }
+    if (handOver && bitmap.size() == size && bitmap.format() == QImage::Format_ARGB32) {
+        picture.m_pImage = std::move(bitmap);
+    } else if (handOver) {
+        // A bitmap of another size: the top-left pixels of the picture's
+        // own size, on transparency where it is smaller.
+        QImage own(size, QImage::Format_ARGB32);
+        if (own.isNull())
+            throw std::bad_alloc();
+        own.fill(Qt::transparent);
+        picture.CopyPixels(own, bitmap);
+        picture.m_pImage = std::move(own);
+    } else if (bitmap.cacheKey() != picture.m_pImage.cacheKey()) {
+        // A bitmap still sharing the picture's pixels was not written to.
         picture.CopyPixels(picture.m_pImage, bitmap);
+    }
     if (translucent)
         picture.ApplyOpacity();
 }

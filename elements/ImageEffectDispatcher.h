@@ -36,9 +36,11 @@ bool ImageEffectStartsFromBackup(int nCode);
 // block, the shadow colour RGB(111, 111, 111) (RGB value 0x00BBGGRR), the
 // shadow offset (5, 5) and the blur level 2. It cuts the picture in place,
 // or replaces it by a larger one with the shadow; the dispatcher keeps the
-// top-left pixels of the picture's own size. Before it runs, a picture
-// drawn with less than full opacity is made opaque, and afterwards it takes
-// its opacity again.
+// top-left pixels of the picture's own size (the installed compositor gives
+// that size back itself). The pixels are handed to it unshared; when it
+// throws, the picture gets back the bitmap as the compositor left it.
+// Before it runs, a picture drawn with less than full opacity is made
+// opaque, and afterwards it takes its opacity again.
 using EdgeEffectCompositor = std::function<void(QWidget* pView, QImage& bitmap, int nCode, int nDepth,
                                                 int nSideMask, quint32 clrBack, int bShadow,
                                                 quint32 clrShadow, int nShadowX, int nShadowY,

@@ -17,12 +17,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 #include <QPolygon>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -232,6 +234,77 @@ TEST(EdgeEffects, CutAwayAreaTakesTheBackgroundExactly)
         }
         EXPECT_EQ(result.pixel(35, 25), source.pixel(35, 25)) << code;
         EXPECT_GT(nCut, 4 * 20) << code;
+    }
+}
+
+// The cut-away area filled the plain way: every polygon on one canvas of
+// the whole picture.
+std::vector<quint8> MaskOnTheWholePicture(const std::vector<QPolygon>& polygons, int W, int H)
+{
+    QImage canvas(W, H, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const QPolygon& polygon : polygons)
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    std::vector<quint8> mask(std::size_t(W) * std::size_t(H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            mask[std::size_t(y) * std::size_t(W) + std::size_t(x)] = qRed(canvas.pixel(x, y)) < 128 ? 1 : 0;
+    return mask;
+}
+
+TEST(EdgeEffects, CutAwayAreaIsThatOfFillingTheWholePicture)
+{
+    // The area is filled in short lengths along the borders with the far
+    // edges of each polygon drawn straight: the pixels must be those of
+    // filling every polygon on the whole picture.
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{700, 520}, {1300, 90}, {90, 1300}, {2600, 41}};
+    for (int code : kCutCodes)
+        for (const Size& size : sizes)
+            for (int s : {3, 14, 40})
+                for (int mask : {15, kSideLeft | kSideBottom, kSideTop | kSideRight}) {
+                    std::srand(unsigned(s + mask));
+                    const std::vector<QPolygon> polygons = (CCommonLib().*GeneratorOf(code))(size.w, size.h, s, mask);
+                    ASSERT_TRUE(CCommonLib::CutAwayMask(polygons, size.w, size.h)
+                                == MaskOnTheWholePicture(polygons, size.w, size.h))
+                        << code << " " << size.w << "x" << size.h << " depth " << s << " mask " << mask;
+                }
+
+    // Polygons of any shape: crossing themselves, reaching beyond the
+    // picture, lying wholly outside it, winding round strips and corners.
+    std::mt19937 random(5);
+    const auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    for (int round = 0; round < 60; ++round) {
+        const int W = between(20, 900);
+        const int H = between(20, 900);
+        std::vector<QPolygon> polygons;
+        for (int k = between(1, 4); k > 0; --k) {
+            QPolygon polygon;
+            const bool strip = round % 3 == 0;   // a long thin zigzag near a border
+            for (int i = between(3, 400); i > 0; --i) {
+                if (strip)
+                    polygon << QPoint(between(-5, W + 5), between(-3, 12));
+                else
+                    polygon << QPoint(between(-W / 2, W + W / 2), between(-H / 2, H + H / 2));
+            }
+            if (strip) {
+                std::sort(polygon.begin(), polygon.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+                polygon << QPoint(W + 5, -5) << QPoint(-5, -5);
+            }
+            polygons.push_back(polygon);
+        }
+        if (round % 7 == 0)
+            polygons.push_back(QPolygon({QPoint(-40, -40), QPoint(-10, -30), QPoint(-20, H + 40)}));
+        ASSERT_TRUE(CCommonLib::CutAwayMask(polygons, W, H) == MaskOnTheWholePicture(polygons, W, H))
+            << "round " << round << " " << W << "x" << H;
     }
 }
 
