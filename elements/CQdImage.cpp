@@ -3,6 +3,7 @@
 #include "elements/FillStyle.h"
 #include "elements/PictureRecord.h"
 #include "elements/ShapePipeline.h"
+#include "platform/ParallelWork.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include <QMutexLocker>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTransform>
 
 #include <algorithm>
 #include <limits>
@@ -119,6 +119,42 @@ void ForEachPixel(QImage& image, int w, int h, Op op)
 QRgb WithAlpha(QRgb c, int alpha)
 {
     return (c & 0x00FFFFFFu) | (quint32(alpha) << 24);
+}
+
+// The picture turned a quarter, clockwise or not: rows of the result in
+// bands over the workers, square tiles within a band so the column-wise
+// reads stay in the cache. A null picture when there is no memory.
+QImage TurnedQuarter(const QImage& argb, bool bClockwise)
+{
+    const int w = argb.width();
+    const int h = argb.height();
+    QImage turned(h, w, QImage::Format_ARGB32);
+    if (turned.isNull())
+        return turned;
+    const uchar* from = argb.constBits();
+    const qsizetype fromStride = argb.bytesPerLine();
+    uchar* to = turned.bits();
+    const qsizetype toStride = turned.bytesPerLine();
+    constexpr int kTile = 32;
+    // Row y of the result is column y of the picture, read upward when
+    // turning clockwise and downward else (from its right end).
+    ForEachBand(w, BandCount(w, std::max(1, (1 << 15) / std::max(h, 1))), [&](int begin, int end) {
+        for (int y0 = begin; y0 < end; y0 += kTile) {
+            const int y1 = std::min(y0 + kTile, end);
+            for (int x0 = 0; x0 < h; x0 += kTile) {
+                const int x1 = std::min(x0 + kTile, h);
+                for (int y = y0; y < y1; ++y) {
+                    QRgb* line = reinterpret_cast<QRgb*>(to + toStride * y);
+                    const int column = bClockwise ? y : w - 1 - y;
+                    for (int x = x0; x < x1; ++x) {
+                        const int row = bClockwise ? h - 1 - x : x;
+                        line[x] = reinterpret_cast<const QRgb*>(from + fromStride * row)[column];
+                    }
+                }
+            }
+        }
+    });
+    return turned;
 }
 
 } // namespace
@@ -346,9 +382,16 @@ void CQdImage::CopyPixels(QImage& dst, const QImage& src) const
     const int h = std::min({m_nHeight, dst.height(), in.height()});
     if (w <= 0 || h <= 0)
         return;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(in.constScanLine(y)), w,
-                    reinterpret_cast<QRgb*>(dst.scanLine(y)));
+    // Pixels of its own before the bands write to them.
+    uchar* bits = dst.bits();
+    if (!bits)
+        return;
+    const qsizetype stride = dst.bytesPerLine();
+    ForEachBand(h, BandCount(h, std::max(1, (1 << 15) / w)), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(in.constScanLine(y)), w,
+                        reinterpret_cast<QRgb*>(bits + stride * y));
+    });
 }
 
 void CQdImage::ResetAlpha()
@@ -376,9 +419,7 @@ void CQdImage::ApplyOpacity()
 void CQdImage::TurnQuarter(bool bClockwise)
 {
     if (!m_pImage.isNull()) {
-        QTransform turn;
-        turn.rotate(bClockwise ? 90 : 270);
-        const QImage turned = SharedArgbPixels(m_pImage).transformed(turn);
+        const QImage turned = TurnedQuarter(SharedArgbPixels(m_pImage), bClockwise);
         if (turned.isNull())
             return;   // no memory: the picture stays as it was
         m_pImage = SharedArgbPixels(turned);

@@ -58,6 +58,31 @@ bool IsEdgeCut(int nCode)
     return nCode >= kEffectTornEdges && nCode <= kEffectWaveEdges;
 }
 
+// The effects whose pixels each depend on nothing but the same pixel.
+bool IsPerPixelFilter(int nCode)
+{
+    switch (nCode) {
+    case kEffectBrightness:
+    case kEffectContrast:
+    case kEffectColorBalance:
+    case kEffectInvert:
+    case kEffectGrayscale:
+    case kEffectThreshold:
+    case kEffectSolarize:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BackupFitsThePicture(const CQdImage& picture)
+{
+    const QSize size(picture.m_nWidth, picture.m_nHeight);
+    return !picture.m_pBackup.isNull() && picture.m_pBackup.format() == QImage::Format_ARGB32
+        && picture.m_pImage.format() == QImage::Format_ARGB32 && picture.m_pBackup.size() == size
+        && picture.m_pImage.size() == size;
+}
+
 // Torn, Saw, Shark and Wave: the compositor cuts the pixels, and the
 // picture keeps the top-left pixels of its own size. The pixels are handed
 // over rather than shared, so a compositor that cuts in place writes them
@@ -110,9 +135,14 @@ void RunEffect(CQdImage& picture, int nCode, const ImageEffectParams* pParams, Q
     if (ImageEffectReadsSettings(nCode) && !pParams)
         return;
     // Previews of a dialog restart from the picture as it was when the
-    // dialog opened.
-    if (ImageEffectStartsFromBackup(nCode) && picture.m_bBackup)
-        picture.CopyPixels(picture.m_pImage, picture.m_pBackup);
+    // dialog opened. The per-pixel filters read the backup directly when it
+    // is the picture's own size: one pass instead of a copy and a filter.
+    if (ImageEffectStartsFromBackup(nCode) && picture.m_bBackup) {
+        if (IsPerPixelFilter(nCode) && BackupFitsThePicture(picture))
+            filter.m_pSource = &picture.m_pBackup;
+        else
+            picture.CopyPixels(picture.m_pImage, picture.m_pBackup);
+    }
 
     switch (nCode) {
     case kEffectBrightness:

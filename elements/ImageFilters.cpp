@@ -97,6 +97,43 @@ void ForEachPixel(const PixelRows& px, Op op)
     });
 }
 
+// A per-pixel filter over the top-left width x height of the bitmap. With
+// a source, the pixels come from it: the bitmap gets what copying the
+// source over it and filtering in place would give, in one pass. A source
+// that does not cover the bitmap's part (or is not ARGB32) is copied over
+// first, as far as it reaches.
+template <class Op>
+void MapPixels(QImage& bitmap, int width, int height, const QImage* pSource, Op op)
+{
+    if (pSource && !pSource->isNull()) {
+        const bool covers = pSource->format() == QImage::Format_ARGB32 && pSource->width() >= std::min(width, bitmap.width())
+            && pSource->height() >= std::min(height, bitmap.height());
+        if (!covers) {
+            CImageFilter(width, height).CopyPixels(bitmap, *pSource);
+            pSource = nullptr;
+        }
+    } else {
+        pSource = nullptr;
+    }
+    const PixelRows px = WritablePixels(bitmap, width, height);
+    if (!px)
+        return;
+    if (!pSource) {
+        ForEachPixel(px, op);
+        return;
+    }
+    const QRgb* from = reinterpret_cast<const QRgb*>(pSource->constBits());
+    const qsizetype fromStride = pSource->bytesPerLine() / qsizetype(sizeof(QRgb));
+    ForEachRowBand(px, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const QRgb* in = from + fromStride * y;
+            QRgb* line = px.Row(y);
+            for (int x = 0; x < px.width; ++x)
+                line[x] = op(in[x]);
+        }
+    });
+}
+
 // The grey value of a pixel: (0.11 B + 0.59 G) + 0.3 R in double precision
 // in that order, clamped and cut toward zero.
 inline int GreyValue(QRgb c)
@@ -587,7 +624,7 @@ void CImageFilter::BoxBlur(QImage& bitmap, int nLevel, int nExcludeX, int nExclu
 
 void CImageFilter::Grayscale(QImage& bitmap)
 {
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight), [](QRgb c) {
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [](QRgb c) {
         if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c))
             return c;
         const int v = GreyValue(c);
@@ -597,7 +634,7 @@ void CImageFilter::Grayscale(QImage& bitmap)
 
 void CImageFilter::Threshold(QImage& bitmap, int nLevel)
 {
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight), [nLevel](QRgb c) {
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [nLevel](QRgb c) {
         const int v = GreyValue(c) > nLevel ? 255 : 0;
         return WithRgb(c, v, v, v);
     });
@@ -605,13 +642,13 @@ void CImageFilter::Threshold(QImage& bitmap, int nLevel)
 
 void CImageFilter::Invert(QImage& bitmap)
 {
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight),
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource,
                  [](QRgb c) { return WithRgb(c, 255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); });
 }
 
 void CImageFilter::Solarize(QImage& bitmap, int nLevel)
 {
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight), [nLevel](QRgb c) {
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [nLevel](QRgb c) {
         const auto solar = [nLevel](int v) { return v > nLevel ? 255 - v : v; };
         return WithRgb(c, solar(qRed(c)), solar(qGreen(c)), solar(qBlue(c)));
     });
@@ -620,7 +657,7 @@ void CImageFilter::Solarize(QImage& bitmap, int nLevel)
 void CImageFilter::ApplyLut(QImage& bitmap)
 {
     const quint8* lut = m_lut;
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight),
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource,
                  [lut](QRgb c) { return WithRgb(c, lut[qRed(c)], lut[qGreen(c)], lut[qBlue(c)]); });
 }
 
@@ -632,7 +669,7 @@ void CImageFilter::ColorBalance(QImage& bitmap, int nRed, int nGreen, int nBlue)
     BuildBrightnessTable(nRed, red);
     BuildBrightnessTable(nGreen, green);
     BuildBrightnessTable(nBlue, blue);
-    ForEachPixel(WritablePixels(bitmap, m_nWidth, m_nHeight),
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource,
                  [&](QRgb c) { return WithRgb(c, red[qRed(c)], green[qGreen(c)], blue[qBlue(c)]); });
 }
 

@@ -11,6 +11,7 @@
 #include "ElementTestSupport.h"
 
 #include <QImage>
+#include <QTransform>
 #include <QPainter>
 #include <QtEndian>
 #include <functional>
@@ -703,4 +704,27 @@ TEST_F(PictureDrawing, QuarterTurnTurnsTheRectangleSoThePictureIsNotSquashed)
     empty.m_rect = ElementRect(0, 0, 10, 4);
     empty.TurnQuarter(true);
     EXPECT_EQ(empty.m_rect, ElementRect(3, -3, 7, 7));
+}
+
+TEST_F(PictureDrawing, QuarterTurnMovesEveryPixelAsATurnedImageDoes)
+{
+    // Thin, square and uneven pictures, in other formats too, against the
+    // turn of the image itself.
+    const QSize sizes[] = {{1, 1}, {1, 7}, {7, 1}, {33, 65}, {70, 31}, {64, 64}, {301, 97}};
+    for (const QSize& size : sizes)
+        for (bool clockwise : {true, false})
+            for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+                QImage source(size, QImage::Format_ARGB32);
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        source.setPixel(x, y, qRgba(x & 0xFF, y & 0xFF, (x * y) & 0xFF, 10 + (x + y) % 240));
+                source = source.convertToFormat(format);
+                CQdImage picture(QPoint(0, 0), QPoint(0, 0), source, 850, 1100, 0);
+                picture.TurnQuarter(clockwise);
+                QTransform turn;
+                turn.rotate(clockwise ? 90 : 270);
+                const QImage expected = source.convertToFormat(QImage::Format_ARGB32).transformed(turn);
+                EXPECT_TRUE(picture.m_pImage == expected)
+                    << size.width() << "x" << size.height() << (clockwise ? " clockwise" : " back") << " " << format;
+            }
 }
