@@ -42,6 +42,10 @@ public:
         return negative != m_bNegative ? -q : q;
     }
 
+    // The quotient of 0 <= n < kLimit by a positive divisor, without the
+    // sign handling.
+    int NonNegative(int n) const { return int((quint64(quint32(n)) * m_nMagic) >> m_nShift); }
+
 private:
     quint64 m_nMagic = 1;
     int m_nShift = 0;

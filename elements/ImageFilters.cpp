@@ -8,8 +8,10 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -171,44 +173,81 @@ inline QRgb ShiftPixel(QRgb c, int delta)
 // The convolution works in place: the pixels above and to the left of the
 // current one enter its sums already filtered. A row therefore depends on
 // the filtered rows above it, and rows cannot be cut into independent
-// bands. They run as a wavefront instead: each thread takes the next row
-// and works along it in chunks, never getting closer than `lag` columns to
-// the thread on the row above. That keeps every read exactly what the
-// plain top-to-bottom, left-to-right walk reads:
+// bands. They run as a wavefront instead, in chunks of columns, each row
+// never getting closer than `lag` columns to the row above. That keeps
+// every read exactly what the plain top-to-bottom, left-to-right walk
+// reads:
 // - a pixel reads the row above (and those higher up) up to `right`
 //   columns ahead, which the row above has filtered by then;
 // - the row above reads this row from `left` columns behind its own
 //   position onward, which this row, being at least left + 1 columns
 //   behind, has not written yet.
 // Rows further up or down are further ahead or behind still.
+//
+// Each thread takes a band of a few rows and walks them as a staircase:
+// at each step every row of the band does one chunk, the row below `skew`
+// chunks behind the row above, so the band's rows keep their distance with
+// no waiting, and the rows a thread reads were mostly written by itself,
+// still in its own cache. Only a band's first row waits on another thread:
+// the last row of the band above.
 
 // The columns a row worker is given at a time.
-constexpr int kConvolutionChunk = 128;
+constexpr int kConvolutionChunk = 64;
 
 class Wavefront {
 public:
     Wavefront(int width, int height, int lag)
-        : m_nWidth(width), m_nHeight(height), m_nLag(lag), m_done(size_t(height))
+        : m_nWidth(width), m_nHeight(height), m_nLag(lag),
+          m_nChunks((width + kChunk - 1) / kChunk),
+          m_nSkew((lag - 1 + kChunk - 1) / kChunk), m_done(size_t(height))
     {
     }
 
     // Runs rowWorker().Begin(y) and .Columns(x0, x1) over the rows on the
-    // workers; each worker makes its own row worker (its scratch sums).
+    // workers; each worker makes a row worker (its scratch sums) for each
+    // row of its bands.
     template <class MakeWorker>
     void Run(int nWorkers, MakeWorker makeWorker)
     {
+        // Bands as tall as keeps every thread busy with room to spare: the
+        // band below starts `rows x skew` steps after this one, and a band
+        // takes chunks + (rows - 1) x skew steps.
+        const int skew = std::max(m_nSkew, 1);
+        const int rows = nWorkers <= 1
+                             ? kMostBandRows
+                             : std::clamp((m_nChunks - skew) / (2 * (nWorkers - 1) * skew), 1, kMostBandRows);
         RunOnWorkers(nWorkers, [&] {
             try {
-                auto worker = makeWorker();
-                for (int y = m_nextRow.fetch_add(1); y < m_nHeight; y = m_nextRow.fetch_add(1)) {
-                    worker.Begin(y);
-                    for (int x0 = 0; x0 < m_nWidth; x0 += kChunk) {
-                        const int x1 = std::min(x0 + kChunk, m_nWidth);
-                        if (y > 0 && !WaitFor(y - 1, std::min(m_nWidth, x1 - 1 + m_nLag)))
-                            return;
-                        worker.Columns(x0, x1);
-                        m_done[size_t(y)].columns.store(x1, std::memory_order_release);
-                        m_done[size_t(y)].columns.notify_all();
+                using RowWorker = decltype(makeWorker());
+                std::vector<RowWorker> workers;
+                workers.reserve(size_t(rows));
+                for (int i = 0; i < rows; ++i)
+                    workers.push_back(makeWorker());
+                for (int first = m_nextRow.fetch_add(rows); first < m_nHeight; first = m_nextRow.fetch_add(rows)) {
+                    const int count = std::min(rows, m_nHeight - first);
+                    int seen = 0;   // how far the row above this band was last seen done
+                    for (int i = 0; i < count; ++i)
+                        workers[size_t(i)].Begin(first + i);
+                    const int steps = m_nChunks + (count - 1) * m_nSkew;
+                    for (int step = 0; step < steps; ++step) {
+                        for (int i = 0; i < count; ++i) {
+                            const int chunk = step - i * m_nSkew;
+                            if (chunk < 0 || chunk >= m_nChunks)
+                                continue;
+                            const int x0 = chunk * kChunk;
+                            const int x1 = std::min(x0 + kChunk, m_nWidth);
+                            const int y = first + i;
+                            if (i == 0 && y > 0) {
+                                const int needed = std::min(m_nWidth, x1 - 1 + m_nLag);
+                                if (seen < needed && !WaitFor(y - 1, needed, seen))
+                                    return;
+                            }
+                            workers[size_t(i)].Columns(x0, x1);
+                            if (i == count - 1) {
+                                m_done[size_t(y)].columns.store(x1, std::memory_order_release);
+                                m_done[size_t(y)].columns.notify_all();
+                            }
+                        }
                     }
                 }
             } catch (...) {
@@ -225,25 +264,48 @@ public:
 
 private:
     static constexpr int kChunk = kConvolutionChunk;
+    static constexpr int kMostBandRows = 8;
 
-    // Waits until row y has filtered its first `columns` columns; false
-    // when another worker failed. A short spin first, then the thread
-    // sleeps until the row moves on, so a busy machine's cores go to the
-    // thread that is behind.
-    bool WaitFor(int y, int columns)
+    // Waits until row y has filtered its first `columns` columns, and
+    // leaves in `seen` how far it had got; false when another worker
+    // failed. The row above is usually a chunk (a microsecond or two)
+    // ahead, far less than a sleep and a wake-up cost,
+    // so the thread spins first; then it gives its core away a few times,
+    // and only then sleeps until the row moves on, so a busy machine's
+    // cores go to the thread that is behind.
+    bool WaitFor(int y, int columns, int& seen)
     {
         const std::atomic<int>& done = m_done[size_t(y)].columns;
-        for (int spins = 0; spins < 64; ++spins)
-            if (done.load(std::memory_order_acquire) >= columns)
+        for (int spins = 0; spins < kSpins; ++spins) {
+            if ((seen = done.load(std::memory_order_acquire)) >= columns)
                 return true;
-        for (int seen = done.load(std::memory_order_acquire); seen < columns;
-             seen = done.load(std::memory_order_acquire)) {
+            CpuRelax();
+        }
+        for (int yields = 0; yields < kYields; ++yields) {
+            if ((seen = done.load(std::memory_order_acquire)) >= columns)
+                return true;
+            std::this_thread::yield();
+        }
+        for (seen = done.load(std::memory_order_acquire); seen < columns; seen = done.load(std::memory_order_acquire)) {
             if (m_bFailed.load(std::memory_order_acquire))
                 return false;
             done.wait(seen, std::memory_order_acquire);
         }
         return !m_bFailed.load(std::memory_order_acquire);
     }
+
+    static void CpuRelax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
+    // Some tens of microseconds of spinning, then some yields.
+    static constexpr int kSpins = 2000;
+    static constexpr int kYields = 50;
 
     // One counter per row, each on a cache line of its own.
     struct alignas(64) RowDone {
@@ -253,6 +315,8 @@ private:
     int m_nWidth;
     int m_nHeight;
     int m_nLag;
+    int m_nChunks;
+    int m_nSkew;   // chunks a row of a band stays behind the row above
     std::vector<RowDone> m_done;
     std::atomic<int> m_nextRow{0};
     std::atomic<bool> m_bFailed{false};
@@ -529,6 +593,298 @@ private:
     int m_nNextSum = 0;
 };
 
+// Four channel lanes of a pixel held together, so a running sum along a
+// row moves a whole pixel a step.
+typedef int Lanes __attribute__((vector_size(16)));
+
+template <class T>
+inline Lanes WidenLanes(const T* p)
+{
+    return Lanes{p[0], p[1], p[2], p[3]};
+}
+
+inline void StoreLanes(int* p, Lanes v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Kernels alike but the centre with no bias and a positive divisor (the
+// blurs and sharpens of the program). A negative sum then stores 0 whether
+// its quotient is cut toward zero or rounded down, so the quotient needs no
+// sign, and each sum splits into two parts:
+// - what does not depend on this row's writes (the other rows of the
+//   window, and the centre and the pixels to its right as they stand),
+//   worked out for a whole span at once in loops the compiler vectorises;
+// - the running sum of the `left` pixels just written, the only chain from
+//   one pixel to the next: an add, the divide (a multiply and a shift) and
+//   at most a clamp per channel.
+// Rows whose window holds the row itself more than once (the top and bottom
+// rows, whose windows are clamped onto them) and the columns whose window
+// is clamped at the picture's sides take the plain full sums.
+//
+// kCommon is the common weight when it is 1 or -1 (a sign, not a multiply,
+// in the chain), else 0 and the weight comes from the frame. kClamp is
+// false when no sum can leave 0 .. 256 x divisor - 1.
+template <int kCommon, bool kClamp>
+class BoxRows {
+public:
+    BoxRows(const ConvolutionFrame& f, int common, int centreExtra)
+        : m_f(f), m_fallback(f, common, centreExtra), m_nCommon(common), m_nCentreExtra(centreExtra),
+          m_divide(f.divisor), m_nCap(256 * f.divisor - 1), m_others(size_t(f.n)),
+          m_vertical(size_t(4 * (kConvolutionChunk + f.n))), m_across(size_t(4 * (kConvolutionChunk + f.n + 1))),
+          m_ownAcross(size_t(4 * (kConvolutionChunk + f.n + 1))),
+          m_ahead(size_t(4 * (kConvolutionChunk + 1)))
+    {
+    }
+
+    void Begin(int y)
+    {
+        int own = 0;
+        m_nOthers = 0;
+        for (int i = 0; i < m_f.n; ++i) {
+            const int row = m_f.RowOf(y, i);
+            if (row == y)
+                ++own;
+            else
+                m_others[size_t(m_nOthers++)] = reinterpret_cast<const quint8*>(m_f.px.Row(row));
+        }
+        m_bFallback = own != 1;
+        if (m_bFallback) {
+            m_fallback.Begin(y);
+            return;
+        }
+        m_nY = y;
+        m_line = m_f.px.Row(y);
+        m_bInner = m_f.InnerRow(y);
+    }
+
+    void Columns(int x0, int x1)
+    {
+        if (m_bFallback) {
+            m_fallback.Columns(x0, x1);
+            return;
+        }
+        const int left = m_f.half;
+        const int right = m_f.n - m_f.half - 1;
+        // The columns whose windows stay inside the picture.
+        const int a = std::clamp(left, x0, x1);
+        const int b = std::clamp(m_f.px.width - right, a, x1);
+        for (int x = x0; x < a; ++x)
+            Plain(x);
+        if (m_bInner && m_f.SkipFirst() <= m_f.SkipLast()) {
+            const int skipFirst = int(std::clamp<qint64>(m_f.SkipFirst(), a, b));
+            const int skipEnd = int(std::clamp<qint64>(m_f.SkipLast() + 1, skipFirst, b));
+            Span(a, skipFirst);
+            Span(skipEnd, b);
+        } else {
+            Span(a, b);
+        }
+        for (int x = b; x < x1; ++x)
+            Plain(x);
+    }
+
+private:
+    int Quotient(int sum) const
+    {
+        if constexpr (kClamp)
+            sum = std::clamp(sum, 0, m_nCap);
+        return m_divide.NonNegative(sum);
+    }
+
+    // The full sums of one pixel, reading the buffer as it stands.
+    void Plain(int x)
+    {
+        if (m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast())
+            return;
+        const int y = m_nY;
+        const int* col = m_f.columns.data() + x;
+        int sum[3] = {0, 0, 0};
+        for (int i = 0; i < m_f.n; ++i) {
+            const QRgb* row = m_f.px.Row(m_f.RowOf(y, i));
+            for (int j = 0; j < m_f.n; ++j) {
+                const QRgb c = row[col[j]];
+                sum[0] += qRed(c);
+                sum[1] += qGreen(c);
+                sum[2] += qBlue(c);
+            }
+        }
+        const QRgb c = m_line[x];
+        m_line[x] = WithRgb(c, Quotient(m_nCommon * sum[0] + m_nCentreExtra * qRed(c)),
+                            Quotient(m_nCommon * sum[1] + m_nCentreExtra * qGreen(c)),
+                            Quotient(m_nCommon * sum[2] + m_nCentreExtra * qBlue(c)));
+    }
+
+    // Columns a .. b - 1, all drawn, whose windows stay inside the picture.
+    void Span(int a, int b)
+    {
+        if (a >= b)
+            return;
+        const int n = m_f.n;
+        const int left = m_f.half;
+        const int right = n - m_f.half - 1;
+        const int count = b - a;
+
+        // Channel sums of the other rows for columns a - left .. b + right - 1,
+        // four lanes a pixel in the byte order of the pixels (blue, green,
+        // red, alpha; the alpha lane is never used). They fit 16 bits: a
+        // kernel narrow enough to come here is under 257 wide.
+        const int first = a - left;
+        const int lanes = 4 * (count + n - 1);
+        quint16* __restrict vertical = m_vertical.data();
+        {
+            const quint8* __restrict row = m_others[0] + 4 * qsizetype(first);
+            for (int i = 0; i < lanes; ++i)
+                vertical[i] = row[i];
+        }
+        for (int r = 1; r < m_nOthers; ++r) {
+            const quint8* __restrict row = m_others[size_t(r)] + 4 * qsizetype(first);
+            for (int i = 0; i < lanes; ++i)
+                vertical[i] = quint16(vertical[i] + row[i]);
+        }
+        // Running sums along the row of those and of this row from a on
+        // (not written yet), so a window's sum is one difference whatever
+        // its width.
+        int* __restrict across = m_across.data();
+        {
+            Lanes run = {0, 0, 0, 0};
+            StoreLanes(across, run);
+            for (int j = 0; j < count + n - 1; ++j) {
+                run += WidenLanes(vertical + 4 * j);
+                StoreLanes(across + 4 * (j + 1), run);
+            }
+        }
+        const quint8* __restrict own = reinterpret_cast<const quint8*>(m_line + a);
+        int* __restrict ownAcross = m_ownAcross.data();
+        {
+            Lanes run = {0, 0, 0, 0};
+            StoreLanes(ownAcross, run);
+            for (int j = 0; j < count + right; ++j) {
+                run += WidenLanes(own + 4 * j);
+                StoreLanes(ownAcross + 4 * (j + 1), run);
+            }
+        }
+        // The part of each sum that does not wait for this row's writes.
+        int* __restrict ahead = m_ahead.data();
+        const int spanLanes = 4 * count;
+        const int common = m_nCommon;
+        const int centre = m_nCentreExtra;
+        const int windowLanes = 4 * n;
+        const int ownLanesAhead = 4 * (right + 1);
+        for (int i = 0; i < spanLanes; ++i)
+            ahead[i] = across[i + windowLanes] - across[i] + ownAcross[i + ownLanesAhead] - ownAcross[i];
+        if (common != 1)
+            for (int i = 0; i < spanLanes; ++i)
+                ahead[i] *= common;
+        if (centre != 0)
+            for (int i = 0; i < spanLanes; ++i)
+                ahead[i] += centre * own[i];
+
+        ahead[spanLanes] = ahead[spanLanes + 1] = ahead[spanLanes + 2] = 0;   // past the last column
+        if (left == 1)
+            Walk<1>(a, b);
+        else if (left == 2)
+            Walk<2>(a, b);
+        else
+            Walk<0>(a, b);
+    }
+
+    int Weighted(int s) const
+    {
+        if constexpr (kCommon == 1)
+            return s;
+        else if constexpr (kCommon == -1)
+            return -s;
+        else
+            return m_nCommon * s;
+    }
+
+    // The walk along columns a .. b - 1. The sum of x + 1 is that of x with
+    // the part ahead moved on a column, the pixel leaving the written ones
+    // on the left taken out and x's new value put in: only that last step
+    // waits for x. The value leaving was written `left` pixels before; with
+    // one or two (kLeft), it is kept at hand rather than read back from the
+    // line, whose store would otherwise lie on the chain.
+    template <int kLeft>
+    void Walk(int a, int b)
+    {
+        const int left = m_f.half;
+        const int* ahead = m_ahead.data();
+        QRgb* line = m_line;
+        int sumB = 0;
+        int sumG = 0;
+        int sumR = 0;
+        for (int x = a - left; x < a; ++x) {
+            const QRgb c = line[x];
+            sumB += qBlue(c);
+            sumG += qGreen(c);
+            sumR += qRed(c);
+        }
+        sumB = ahead[0] + Weighted(sumB);
+        sumG = ahead[1] + Weighted(sumG);
+        sumR = ahead[2] + Weighted(sumR);
+        // The values written one and two pixels before x.
+        int lastB = qBlue(line[a - 1]);
+        int lastG = qGreen(line[a - 1]);
+        int lastR = qRed(line[a - 1]);
+        int beforeB = kLeft == 2 ? qBlue(line[a - 2]) : 0;
+        int beforeG = kLeft == 2 ? qGreen(line[a - 2]) : 0;
+        int beforeR = kLeft == 2 ? qRed(line[a - 2]) : 0;
+        for (int x = a; x < b; ++x) {
+            const int* p = ahead + 4 * (x - a);
+            int goneB;
+            int goneG;
+            int goneR;
+            if constexpr (kLeft == 1) {
+                goneB = lastB;
+                goneG = lastG;
+                goneR = lastR;
+            } else if constexpr (kLeft == 2) {
+                goneB = beforeB;
+                goneG = beforeG;
+                goneR = beforeR;
+            } else {
+                const QRgb gone = line[x - left];
+                goneB = qBlue(gone);
+                goneG = qGreen(gone);
+                goneR = qRed(gone);
+            }
+            const int stepB = p[4] - p[0] - Weighted(goneB);
+            const int stepG = p[5] - p[1] - Weighted(goneG);
+            const int stepR = p[6] - p[2] - Weighted(goneR);
+            const int blue = Quotient(sumB);
+            const int green = Quotient(sumG);
+            const int red = Quotient(sumR);
+            line[x] = WithRgb(line[x], red, green, blue);
+            sumB += stepB + Weighted(blue);
+            sumG += stepG + Weighted(green);
+            sumR += stepR + Weighted(red);
+            beforeB = lastB;
+            beforeG = lastG;
+            beforeR = lastR;
+            lastB = blue;
+            lastG = green;
+            lastR = red;
+        }
+    }
+
+    const ConvolutionFrame& m_f;
+    ColumnSumRows m_fallback;
+    int m_nCommon;
+    int m_nCentreExtra;
+    ExactDivider m_divide;
+    int m_nCap;
+    std::vector<const quint8*> m_others;
+    int m_nOthers = 0;
+    std::vector<quint16> m_vertical;
+    std::vector<int> m_across;
+    std::vector<int> m_ownAcross;
+    std::vector<int> m_ahead;
+    int m_nY = 0;
+    QRgb* m_line = nullptr;
+    bool m_bInner = false;
+    bool m_bFallback = false;
+};
+
 void ConvolveInPlace(const PixelRows& px, const int* pKernel, int nSize, int nDivisor, int nBias,
                      int nExcludeX, int nExcludeY)
 {
@@ -564,11 +920,30 @@ void ConvolveInPlace(const PixelRows& px, const int* pKernel, int nSize, int nDi
     const int left = f.half;
     const int right = n - f.half - 1;
     Wavefront wave(w, h, std::max(left, right) + 1);
+    // Only the cores that are free: the rows wait on each other, so one
+    // thread sharing its core holds up all the rows below it.
     const int nWorkers = ParallelWorkersForced() ? ParallelWorkerCount()
                          : qint64(w) * h < 4 * kPixelsPerBand ? 1
-                                                              : std::min(ParallelWorkerCount(), h);
-    if (alike)
-        wave.Run(nWorkers, [&] { return ColumnSumRows(f, common, pKernel[centre] - common); });
+                                                              : std::min(IdleWorkerCount(), h);
+    const int centreExtra = alike ? pKernel[centre] - common : 0;
+    if (alike && nBias == 0 && nDivisor > 0 && nDivisor < (1 << 16)) {
+        // Sums that can leave 0 .. 256 x divisor - 1 need clamping before
+        // the divide.
+        const bool clamp = common < 0 || pKernel[centre] < 0 || weights * 255 > 256 * qint64(nDivisor) - 1;
+        const auto run = [&](auto box) {
+            using Rows = typename decltype(box)::type;
+            wave.Run(nWorkers, [&] { return Rows(f, common, centreExtra); });
+        };
+        if (common == 1 && !clamp)
+            run(std::type_identity<BoxRows<1, false>>());
+        else if (common == 1)
+            run(std::type_identity<BoxRows<1, true>>());
+        else if (common == -1)
+            run(std::type_identity<BoxRows<-1, true>>());
+        else
+            run(std::type_identity<BoxRows<0, true>>());
+    } else if (alike)
+        wave.Run(nWorkers, [&] { return ColumnSumRows(f, common, centreExtra); });
     else if (narrow)
         wave.Run(nWorkers, [&] { return NarrowSumRows(f); });
     else

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,25 @@ int ParallelWorkerCount()
     if (forced > 0)
         return forced;
     return std::max(QThread::idealThreadCount(), 1);
+}
+
+int IdleWorkerCount()
+{
+    const int workers = ParallelWorkerCount();
+    if (ParallelWorkersForced())
+        return workers;
+    // The fourth field of the load figures counts the threads running or
+    // ready to run, this one included.
+    int running = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%*f %*f %*f %d", &running) != 1)
+            running = 0;
+        std::fclose(file);
+    }
+    if (running <= 1)
+        return workers;
+    // A core to spare beside other work, which comes and goes.
+    return std::clamp(workers - running, 1, workers);
 }
 
 bool ParallelWorkersForced()

@@ -13,6 +13,12 @@
 // The number of workers a split uses: the count forced by
 // ScopedParallelWorkers, else the processor's ideal thread count.
 int ParallelWorkerCount();
+// How many of ParallelWorkerCount()'s workers would find a core of their
+// own right now: the cores less the other threads the system has ready to
+// run at this moment, at least 1 (all of them when the system does not
+// tell). For work whose threads wait on each other, which stalls whenever
+// one of them has to share its core.
+int IdleWorkerCount();
 // True while a ScopedParallelWorkers is alive: work is then split into that
 // many pieces however small it is, so tests cover the seams.
 bool ParallelWorkersForced();

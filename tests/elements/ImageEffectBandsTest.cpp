@@ -148,16 +148,28 @@ TEST(ImageEffectBands, ConvolutionsMatchThePlainWalkOnAnyNumberOfWorkers)
         {"box 4 (even), negative divisor", 4, box(4), -16, 255, -1, -1},
         {"uneven weights", 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0, 40, -1},
         {"large weights", 3, {70000, -1, 0, -1, 900000, 1, 0, 1, 2}, 1000, 3, -1, -1},
+        // Box-like kernels, each way the quicker walk can take: two, one or
+        // more written pixels on the left, weights of 1, -1 or others, sums
+        // that need clamping or not, the middle of the rows excluded.
+        {"box 2", 2, box(2), 4, 0, -1, -1},
+        {"box 6, clamped", 6, box(6), 30, 0, -1, -1},
+        {"box 11, shadow margins", 11, box(11), 121, 0, 30, 20},
+        {"weights of 3, negative centre", 3, {3, 3, 3, 3, -20, 3, 3, 3, 3}, 5, 0, -1, -1},
+        {"sharpen, margin x only", 3, {-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0, 17, -1},
     };
-    const QImage source = PhotoLike(301, 203);
-    for (const Case& c : cases) {
-        const QImage expected = PlainConvolution(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey);
-        for (int workers : {1, 2, 5, 8}) {
-            ScopedParallelWorkers forced(workers);
-            QImage image = source;
-            CImageFilter(image.width(), image.height())
-                .Convolve(image, c.kernel.data(), c.n, c.divisor, c.bias, c.ex, c.ey);
-            EXPECT_TRUE(image == expected) << c.name << " on " << workers << " workers";
+    // A small picture, and one wide enough for many columns of work and
+    // bands of several rows each.
+    for (const QImage& source : {PhotoLike(301, 203), PhotoLike(1203, 161)}) {
+        for (const Case& c : cases) {
+            const QImage expected = PlainConvolution(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey);
+            for (int workers : {1, 2, 5, 8}) {
+                ScopedParallelWorkers forced(workers);
+                QImage image = source;
+                CImageFilter(image.width(), image.height())
+                    .Convolve(image, c.kernel.data(), c.n, c.divisor, c.bias, c.ex, c.ey);
+                EXPECT_TRUE(image == expected)
+                    << c.name << " on " << workers << " workers, " << source.width() << " wide";
+            }
         }
     }
 }
@@ -353,4 +365,34 @@ TEST(ImageEffectBands, EdgeCompositorOnAPhotoSizedPictureGivesTheRecordedPixels)
     }
     // Nothing was written through the pixels the bitmap shared.
     EXPECT_TRUE(source == LargePhoto());
+}
+TEST(ImageEffectBands, ConvolutionsKeepTheirPixelsOnAPhotoSizedPicture)
+{
+    // Hashes of the blur, the sharpens and the edge shadow's box blurs (with
+    // their excluded middle) on a 2400 x 1600 picture, recorded from the
+    // full sums before the convolution was cut into chunks and bands.
+    struct Case {
+        const char* name;
+        std::function<void(CImageFilter&, QImage&)> apply;
+        quint64 hash;
+    };
+    static const int blur[25] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    static const int sharpen[9] = {-1, -1, -1, -1, 15, -1, -1, -1, -1};
+    static const int strong[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+    const Case cases[] = {
+        {"blur", [](CImageFilter& f, QImage& i) { f.Convolve(i, blur, 5, 25, 0, -1, -1); }, 6894161036789093905ull},
+        {"sharpen", [](CImageFilter& f, QImage& i) { f.Convolve(i, sharpen, 3, 7, 0, -1, -1); }, 3631467908090013857ull},
+        {"strong sharpen", [](CImageFilter& f, QImage& i) { f.Convolve(i, strong, 3, 1, 0, -1, -1); },
+         10043830482595529517ull},
+        {"box 1", [](CImageFilter& f, QImage& i) { f.BoxBlur(i, 1, 61, 47); }, 5264665329233423137ull},
+        {"box 3", [](CImageFilter& f, QImage& i) { f.BoxBlur(i, 3, 61, 47); }, 2402650412126962970ull},
+        {"box 5", [](CImageFilter& f, QImage& i) { f.BoxBlur(i, 5, 61, 47); }, 11233332351130004356ull},
+    };
+    const QImage source = PhotoLike(2400, 1600);
+    for (const Case& c : cases) {
+        QImage image = source;
+        CImageFilter filter(image.width(), image.height());
+        c.apply(filter, image);
+        EXPECT_EQ(PixelHash(image), c.hash) << c.name;
+    }
 }
