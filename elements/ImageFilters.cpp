@@ -5,6 +5,9 @@
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -333,6 +336,16 @@ struct ConvolutionFrame {
     qint64 ex = 0;   // excluded margins, -1 already made the full size
     qint64 ey = 0;
     std::vector<int> columns;   // the column of x + dx is columns[x + dx + half]
+    // Box-like kernels whose sums fit 16 bits walk with a pixel's channels
+    // side by side in one register, dividing by a 16-bit multiply and a
+    // shift found (and checked over every sum that can occur) beforehand.
+    struct Lanes {
+        bool usable = false;
+        bool divide = true;   // false for a divisor of 1
+        int magic = 0;
+        int shift = 0;
+        int cap = 0;   // sums are clamped to 0 .. cap first, when clamped at all
+    } lanes;
 
     int RowOf(int y, int i) const { return int(std::clamp<qint64>(qint64(y) - half + i, 0, px.height - 1)); }
     bool InnerRow(int y) const { return ey <= y && y <= px.height - ey; }
@@ -633,7 +646,8 @@ public:
           m_divide(f.divisor), m_nCap(256 * f.divisor - 1), m_others(size_t(f.n)),
           m_vertical(size_t(4 * (kConvolutionChunk + f.n))), m_across(size_t(4 * (kConvolutionChunk + f.n + 1))),
           m_ownAcross(size_t(4 * (kConvolutionChunk + f.n + 1))),
-          m_ahead(size_t(4 * (kConvolutionChunk + 1)))
+          m_ahead(size_t(4 * (kConvolutionChunk + 1))), m_across16(size_t(4 * (kConvolutionChunk + f.n + 1))),
+          m_ownAcross16(size_t(4 * (kConvolutionChunk + f.n + 1))), m_ahead16(size_t(4 * (kConvolutionChunk + 1)))
     {
     }
 
@@ -741,6 +755,51 @@ private:
             for (int i = 0; i < lanes; ++i)
                 vertical[i] = quint16(vertical[i] + row[i]);
         }
+        const quint8* __restrict own = reinterpret_cast<const quint8*>(m_line + a);
+        const int spanLanes = 4 * count;
+        const int common = m_nCommon;
+        const int centre = m_nCentreExtra;
+        const int windowLanes = 4 * n;
+        const int ownLanesAhead = 4 * (right + 1);
+#if defined(__SSE2__)
+        if (kCommon != 0 && m_f.lanes.usable) {
+            // The same in 16 bits (signed when the sums are clamped, else
+            // unsigned): wrapping in between changes nothing at the end.
+            quint16* __restrict across = m_across16.data();
+            {
+                __m128i run = _mm_setzero_si128();
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(across), run);
+                for (int j = 0; j < count + n - 1; ++j) {
+                    run = _mm_add_epi16(run, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vertical + 4 * j)));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (j + 1)), run);
+                }
+            }
+            quint16* __restrict ownAcross = m_ownAcross16.data();
+            {
+                __m128i run = _mm_setzero_si128();
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(ownAcross), run);
+                for (int j = 0; j < count + right; ++j) {
+                    run = _mm_add_epi16(run, PixelLanes(m_line[a + j]));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(ownAcross + 4 * (j + 1)), run);
+                }
+            }
+            quint16* __restrict ahead = m_ahead16.data();
+            const quint16 weight = quint16(common);
+            const quint16 centreWeight = quint16(centre);
+            for (int i = 0; i < spanLanes; ++i)
+                ahead[i] = quint16(weight * quint16(across[i + windowLanes] - across[i] + ownAcross[i + ownLanesAhead] -
+                                                    ownAcross[i]) +
+                                   centreWeight * own[i]);
+            ahead[spanLanes] = ahead[spanLanes + 1] = ahead[spanLanes + 2] = 0;   // past the last column
+            if (left == 1)
+                WalkLanes<1>(a, b);
+            else if (left == 2)
+                WalkLanes<2>(a, b);
+            else
+                WalkLanes<0>(a, b);
+            return;
+        }
+#endif
         // Running sums along the row of those and of this row from a on
         // (not written yet), so a window's sum is one difference whatever
         // its width.
@@ -753,7 +812,6 @@ private:
                 StoreLanes(across + 4 * (j + 1), run);
             }
         }
-        const quint8* __restrict own = reinterpret_cast<const quint8*>(m_line + a);
         int* __restrict ownAcross = m_ownAcross.data();
         {
             Lanes run = {0, 0, 0, 0};
@@ -765,11 +823,6 @@ private:
         }
         // The part of each sum that does not wait for this row's writes.
         int* __restrict ahead = m_ahead.data();
-        const int spanLanes = 4 * count;
-        const int common = m_nCommon;
-        const int centre = m_nCentreExtra;
-        const int windowLanes = 4 * n;
-        const int ownLanesAhead = 4 * (right + 1);
         for (int i = 0; i < spanLanes; ++i)
             ahead[i] = across[i + windowLanes] - across[i] + ownAcross[i + ownLanesAhead] - ownAcross[i];
         if (common != 1)
@@ -778,7 +831,6 @@ private:
         if (centre != 0)
             for (int i = 0; i < spanLanes; ++i)
                 ahead[i] += centre * own[i];
-
         ahead[spanLanes] = ahead[spanLanes + 1] = ahead[spanLanes + 2] = 0;   // past the last column
         if (left == 1)
             Walk<1>(a, b);
@@ -787,6 +839,74 @@ private:
         else
             Walk<0>(a, b);
     }
+
+#if defined(__SSE2__)
+    static __m128i PixelLanes(QRgb c)
+    {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_setzero_si128());
+    }
+
+    // sum + weight x v and sum - weight x v, for a weight of 1 or -1.
+    static __m128i AddWeighted(__m128i sum, __m128i v)
+    {
+        if constexpr (kCommon == 1)
+            return _mm_add_epi16(sum, v);
+        else
+            return _mm_sub_epi16(sum, v);
+    }
+
+    static __m128i SubWeighted(__m128i sum, __m128i v)
+    {
+        if constexpr (kCommon == 1)
+            return _mm_sub_epi16(sum, v);
+        else
+            return _mm_add_epi16(sum, v);
+    }
+
+    // The walk of Walk() with the three channels in the lanes of one
+    // register: the chain from one pixel to the next is an add, a multiply
+    // and a shift (and a clamp when sums can leave the range).
+    template <int kLeft>
+    void WalkLanes(int a, int b)
+    {
+        const int left = m_f.half;
+        const ConvolutionFrame::Lanes& lanes = m_f.lanes;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i magic = _mm_set1_epi16(short(lanes.magic));
+        const __m128i shift = _mm_cvtsi32_si128(lanes.shift);
+        const __m128i cap = _mm_set1_epi16(short(lanes.cap));
+        const quint16* ahead = m_ahead16.data();
+        QRgb* line = m_line;
+        __m128i written = zero;
+        for (int x = a - left; x < a; ++x)
+            written = _mm_add_epi16(written, PixelLanes(line[x]));
+        __m128i sum = AddWeighted(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ahead)), written);
+        __m128i last = PixelLanes(line[a - 1]);
+        __m128i before = kLeft == 2 ? PixelLanes(line[a - 2]) : zero;
+        for (int x = a; x < b; ++x) {
+            const quint16* p = ahead + 4 * (x - a);
+            const __m128i here = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4));
+            __m128i gone;
+            if constexpr (kLeft == 1)
+                gone = last;
+            else if constexpr (kLeft == 2)
+                gone = before;
+            else
+                gone = PixelLanes(line[x - left]);
+            const __m128i step = SubWeighted(_mm_sub_epi16(next, here), gone);
+            __m128i s = sum;
+            if constexpr (kClamp)
+                s = _mm_min_epi16(_mm_max_epi16(s, zero), cap);
+            const __m128i q = lanes.divide ? _mm_srl_epi16(_mm_mulhi_epu16(s, magic), shift) : s;
+            const quint32 packed = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
+            line[x] = (line[x] & 0xFF000000u) | (packed & 0x00FFFFFFu);
+            sum = AddWeighted(_mm_add_epi16(sum, step), q);
+            before = last;
+            last = q;
+        }
+    }
+#endif
 
     int Weighted(int s) const
     {
@@ -879,11 +999,50 @@ private:
     std::vector<int> m_across;
     std::vector<int> m_ownAcross;
     std::vector<int> m_ahead;
+    std::vector<quint16> m_across16;
+    std::vector<quint16> m_ownAcross16;
+    std::vector<quint16> m_ahead16;
     int m_nY = 0;
     QRgb* m_line = nullptr;
     bool m_bInner = false;
     bool m_bFallback = false;
 };
+
+// The 16-bit walk's divide for a positive divisor, when every sum the walk
+// can meet (weights x 255 at most in size) fits: unsigned 16 bits for sums
+// that are never clamped, signed for those that are (then divided after
+// clamping to 0 .. 256 x divisor - 1). The multiplier and shift are tried
+// in turn and kept only when they give the quotient of every sum that can
+// be divided.
+ConvolutionFrame::Lanes LanesFor(int divisor, bool clamp, qint64 weights)
+{
+    ConvolutionFrame::Lanes lanes;
+    const qint64 largest = weights * 255;
+    if (clamp ? largest > 32767 || 256 * qint64(divisor) - 1 > 32767 : largest > 65535)
+        return lanes;
+    lanes.cap = clamp ? 256 * divisor - 1 : 0;
+    const int highest = int(clamp ? lanes.cap : largest);
+    if (divisor == 1) {
+        lanes.usable = true;
+        lanes.divide = false;
+        return lanes;
+    }
+    for (int shift = 0; shift < 16; ++shift) {
+        const qint64 magic = ((qint64(1) << (16 + shift)) + divisor - 1) / divisor;
+        if (magic > 65535)
+            break;
+        bool exact = true;
+        for (int sum = 0; sum <= highest && exact; ++sum)
+            exact = ((sum * magic) >> (16 + shift)) == sum / divisor;
+        if (exact) {
+            lanes.usable = true;
+            lanes.magic = int(magic);
+            lanes.shift = shift;
+            return lanes;
+        }
+    }
+    return lanes;
+}
 
 void ConvolveInPlace(const PixelRows& px, const int* pKernel, int nSize, int nDivisor, int nBias,
                      int nExcludeX, int nExcludeY)
@@ -930,6 +1089,7 @@ void ConvolveInPlace(const PixelRows& px, const int* pKernel, int nSize, int nDi
         // Sums that can leave 0 .. 256 x divisor - 1 need clamping before
         // the divide.
         const bool clamp = common < 0 || pKernel[centre] < 0 || weights * 255 > 256 * qint64(nDivisor) - 1;
+        f.lanes = LanesFor(nDivisor, clamp, weights);
         const auto run = [&](auto box) {
             using Rows = typename decltype(box)::type;
             wave.Run(nWorkers, [&] { return Rows(f, common, centreExtra); });

@@ -366,6 +366,7 @@ TEST(ImageEffectBands, EdgeCompositorOnAPhotoSizedPictureGivesTheRecordedPixels)
     // Nothing was written through the pixels the bitmap shared.
     EXPECT_TRUE(source == LargePhoto());
 }
+
 TEST(ImageEffectBands, ConvolutionsKeepTheirPixelsOnAPhotoSizedPicture)
 {
     // Hashes of the blur, the sharpens and the edge shadow's box blurs (with
