@@ -791,12 +791,7 @@ private:
                                                     ownAcross[i]) +
                                    centreWeight * own[i]);
             ahead[spanLanes] = ahead[spanLanes + 1] = ahead[spanLanes + 2] = 0;   // past the last column
-            if (left == 1)
-                WalkLanes<1>(a, b);
-            else if (left == 2)
-                WalkLanes<2>(a, b);
-            else
-                WalkLanes<0>(a, b);
+            WalkSpan(a, b, true);
             return;
         }
 #endif
@@ -832,12 +827,27 @@ private:
             for (int i = 0; i < spanLanes; ++i)
                 ahead[i] += centre * own[i];
         ahead[spanLanes] = ahead[spanLanes + 1] = ahead[spanLanes + 2] = 0;   // past the last column
-        if (left == 1)
-            Walk<1>(a, b);
-        else if (left == 2)
-            Walk<2>(a, b);
-        else
-            Walk<0>(a, b);
+        WalkSpan(a, b, false);
+    }
+
+    // The walk for the number of written pixels in the window, in 16-bit
+    // lanes or in 32-bit channels.
+    void WalkSpan(int a, int b, [[maybe_unused]] bool lanes)
+    {
+#if defined(__SSE2__)
+        if (lanes) {
+            switch (m_f.half) {
+            case 1: WalkLanes<1>(a, b); return;
+            case 2: WalkLanes<2>(a, b); return;
+            default: WalkLanes<0>(a, b); return;
+            }
+        }
+#endif
+        switch (m_f.half) {
+        case 1: Walk<1>(a, b); return;
+        case 2: Walk<2>(a, b); return;
+        default: Walk<0>(a, b); return;
+        }
     }
 
 #if defined(__SSE2__)
