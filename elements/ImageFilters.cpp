@@ -1179,8 +1179,24 @@ void CImageFilter::Grayscale(QImage& bitmap)
 
 void CImageFilter::Threshold(QImage& bitmap, int nLevel)
 {
-    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [nLevel](QRgb c) {
-        const int v = GreyValue(c) > nLevel ? 255 : 0;
+    // The grey value only grows with each channel, so for each blue and
+    // green there is a least red from which a pixel comes out white: a
+    // table of those reds gives the very decisions of the grey value, with
+    // a look-up per pixel instead of its arithmetic. For each blue the
+    // least red only falls as green grows, so the table is walked out in
+    // one sweep per blue.
+    std::vector<quint16> leastRed(size_t(256) * 256);
+    for (int b = 0; b < 256; ++b) {
+        int r = 256;   // none yet
+        for (int g = 0; g < 256; ++g) {
+            while (r > 0 && GreyValue(qRgb(r - 1, g, b)) > nLevel)
+                --r;
+            leastRed[size_t(b) * 256 + size_t(g)] = quint16(r);
+        }
+    }
+    const quint16* table = leastRed.data();
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [table](QRgb c) {
+        const int v = qRed(c) >= table[(qBlue(c) << 8) | qGreen(c)] ? 255 : 0;
         return WithRgb(c, v, v, v);
     });
 }
@@ -1193,10 +1209,11 @@ void CImageFilter::Invert(QImage& bitmap)
 
 void CImageFilter::Solarize(QImage& bitmap, int nLevel)
 {
-    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource, [nLevel](QRgb c) {
-        const auto solar = [nLevel](int v) { return v > nLevel ? 255 - v : v; };
-        return WithRgb(c, solar(qRed(c)), solar(qGreen(c)), solar(qBlue(c)));
-    });
+    quint8 solar[256];
+    for (int v = 0; v < 256; ++v)
+        solar[v] = quint8(v > nLevel ? 255 - v : v);
+    MapPixels(bitmap, m_nWidth, m_nHeight, m_pSource,
+              [&solar](QRgb c) { return WithRgb(c, solar[qRed(c)], solar[qGreen(c)], solar[qBlue(c)]); });
 }
 
 void CImageFilter::ApplyLut(QImage& bitmap)

@@ -284,6 +284,28 @@ TEST(ImageFilters, GreyAndThresholdUseTheGreyValueAsComputed)
         const QImage result = Filtered(Filled(1, 1, Grey(c.grey)), [&](CImageFilter& f, QImage& i) { f.Threshold(i, c.level); });
         EXPECT_EQ(result.pixel(0, 0), Grey(c.expected)) << c.grey << " at level " << c.level;
     }
+
+    // Every colour, at levels across the range, decides as its grey value
+    // computed in full does.
+    QImage colours(4096, 4096, QImage::Format_ARGB32);
+    for (int y = 0; y < 4096; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(colours.scanLine(y));
+        for (int x = 0; x < 4096; ++x)
+            line[x] = 0x80000000u | quint32(y) << 12 | quint32(x);
+    }
+    for (int level : {0, 77, 200, 254}) {
+        const QImage result = Filtered(colours, [&](CImageFilter& f, QImage& i) { f.Threshold(i, level); });
+        for (int y = 0; y < 4096; ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(colours.constScanLine(y));
+            const QRgb* out = reinterpret_cast<const QRgb*>(result.constScanLine(y));
+            for (int x = 0; x < 4096; ++x) {
+                const double v = (0.11 * qBlue(in[x]) + 0.59 * qGreen(in[x])) + 0.3 * qRed(in[x]);
+                const QRgb expected = Grey(int(std::clamp(v, 0.0, 255.0)) > level ? 255 : 0, 0x80);
+                if (out[x] != expected)
+                    FAIL() << std::hex << in[x] << " at level " << std::dec << level;
+            }
+        }
+    }
 }
 
 TEST(ImageFilters, EmbossComparesWithTheNeighbourFurtherOn)
