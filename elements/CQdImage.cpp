@@ -3,6 +3,7 @@
 #include "elements/FillStyle.h"
 #include "elements/PictureRecord.h"
 #include "elements/ShapePipeline.h"
+#include "platform/LargeImage.h"
 #include "platform/ParallelWork.h"
 
 #include <QCursor>
@@ -128,7 +129,7 @@ QImage TurnedQuarter(const QImage& argb, bool bClockwise)
 {
     const int w = argb.width();
     const int h = argb.height();
-    QImage turned(h, w, QImage::Format_ARGB32);
+    QImage turned = NewArgbImage(h, w);
     if (turned.isNull())
         return turned;
     const uchar* from = argb.constBits();

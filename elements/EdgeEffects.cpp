@@ -3,6 +3,7 @@
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
 #include "elements/ImageFilters.h"
+#include "platform/LargeImage.h"
 #include "platform/ParallelWork.h"
 
 #include <QPainter>
@@ -528,7 +529,7 @@ public:
             Kept() = QImage();
         }
         if (image.isNull() || !image.isDetached())
-            image = QImage(w, h, QImage::Format_ARGB32);
+            image = NewArgbImage(w, h);
         if (image.isNull())
             throw std::bad_alloc();
     }
