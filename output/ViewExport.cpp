@@ -321,8 +321,13 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
         // Drawing settles what an element keeps (its colours' opacity)
         // before the workers draw it; they then only read the elements.
         SettlePagesForDrawing(doc->m_elements, first, last);
+        // Each slot keeps its page picture from one page to the next: the
+        // pictures are made once (every page is painted white first), and
+        // memory freed by one thread is not left behind while another
+        // takes new.
         const int nInFlight = ParallelWorkerCount();
         std::vector<PdfPagePicture> pictures(size_t(std::max(nInFlight, 1)));
+        std::vector<QImage> canvases(pictures.size());
         const auto slot = [&](int i) -> PdfPagePicture& { return pictures[size_t(i % nInFlight)]; };
         if (ok) {
             ok = RunInOrder(
@@ -330,7 +335,9 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
                 [&](int i) {
                     PdfPagePicture& picture = slot(i);
                     picture = PdfPagePicture();
-                    QImage bitmap(pixelWidth, pixelHeight, QImage::Format_RGB888);
+                    QImage& bitmap = canvases[size_t(i % nInFlight)];
+                    if (bitmap.isNull())
+                        bitmap = QImage(pixelWidth, pixelHeight, QImage::Format_RGB888);
                     if (bitmap.isNull())
                         return;
                     {
@@ -339,7 +346,7 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
                     }
                     if (!PdfWriter::CompressPage(bitmap, &picture))
                         picture = PdfPagePicture();
-                },   // the page's picture is freed as soon as it is compressed
+                },
                 [&](int i) {
                     if (main)
                         main->StepProgress();
