@@ -4,6 +4,8 @@
 #include "app/CMyEdit.h"
 #include "document/CLumettoDoc.h"
 #include "elements/CElement.h"
+#include "elements/FillStyle.h"
+#include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
@@ -340,8 +342,12 @@ void CLumettoView::paintEvent(QPaintEvent* event)
     if (clip.isEmpty())
         return;
     try {
+        // The off-screen bitmap covers the whole client area, whatever part
+        // is repainted: every pixel is then worked out in the same place,
+        // so a part drawn again matches the whole page drawn at once
+        // (hatches keep their grid, blends their steps).
         const qreal ratio = viewport()->devicePixelRatioF();
-        const QSize pixels = (QSizeF(clip.size()) * ratio).toSize();
+        const QSize pixels = (QSizeF(viewport()->size()) * ratio).toSize();
         if (m_buffer.size() != pixels || m_buffer.devicePixelRatio() != ratio) {
             m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_buffer.setDevicePixelRatio(ratio);
@@ -352,16 +358,137 @@ void CLumettoView::paintEvent(QPaintEvent* event)
             OnDraw(direct, clip);
             return;
         }
-        {
-            QPainter offscreen(&m_buffer);
-            offscreen.setTransform(QTransform::fromTranslate(-clip.x(), -clip.y()));
-            OnDraw(offscreen, clip);
-        }
+        DrawOffscreen(clip);
         QPainter window(viewport());
-        window.drawImage(clip.topLeft(), m_buffer);
+        // The bitmap is opaque: it is copied, not blended.
+        window.setCompositionMode(QPainter::CompositionMode_Source);
+        window.drawImage(QRectF(clip), m_buffer,
+                         QRectF(QPointF(clip.topLeft()) * ratio, QSizeF(clip.size()) * ratio));
     } catch (...) {
         // The next paint tries again.
     }
+}
+
+bool CLumettoView::PaintInRows() const
+{
+    // Unsmoothed thin outlines are traced pixel by pixel, and a clip of
+    // any kind makes their translucent colours blend a step apart from the
+    // same outlines drawn without one: an unsmoothed page is drawn in one
+    // piece, unclipped.
+    return g_bAntialias == 1 && m_buffer.devicePixelRatio() == 1.0;
+}
+
+int CLumettoView::PaintBandCount(const QRect& clip) const
+{
+    if (!PaintInRows())
+        return 1;
+    // Bands of fewer rows cost more than they save: an element that
+    // crosses a band's edge is partly drawn twice.
+    constexpr int kMinBandRows = 48;
+    constexpr qint64 kMinBandPixels = 48 * 400;
+    const qint64 pixels = qint64(clip.width()) * clip.height();
+    return std::min(BandCount(clip.height() / kHatchTile, kMinBandRows / kHatchTile),
+                    int(std::clamp<qint64>(pixels / kMinBandPixels, 1, clip.height())));
+}
+
+void CLumettoView::DrawOffscreen(const QRect& clip)
+{
+    const PageMapping mapping = GetMapping();
+    m_ptScrollOrigin = mapping.DPtoLP(QPoint(0, 0));
+    uchar* const bits = m_buffer.bits();
+    const QSize size = m_buffer.size();
+    const qsizetype stride = m_buffer.bytesPerLine();
+    const QImage::Format format = m_buffer.format();
+
+    if (!PaintInRows()) {
+        // In one piece on the whole client area's pixels, unclipped.
+        QPainter painter(&m_buffer);
+        DrawScene(painter, painter, clip, mapping, ElementPaintAreas(mapping));
+        painter.end();
+        UpdateStatusZoomAndSize(m_fZoom);
+        return;
+    }
+
+    // The clip's rows are cut into bands that start on the hatch grid,
+    // drawn at once on the pool threads (only there: see
+    // ForEachBandOnPool), each with painters of its own on the same pixels. Only the clip's pixels are drawn for sure and shown:
+    // the rest of each band's rows may hold anything.
+    const std::vector<QRect> areas = ElementPaintAreas(mapping);
+    const int width = size.width();
+    const int first = clip.y() - clip.y() % kHatchTile;
+    const int end = clip.y() + clip.height();
+    const int tiles = (end - first + kHatchTile - 1) / kHatchTile;
+    ForEachBandOnPool(tiles, PaintBandCount(clip), [&](int tileBegin, int tileEnd) {
+        const int top = first + tileBegin * kHatchTile;
+        const int bottom = std::min(end, first + tileEnd * kHatchTile);
+        const QRect part = clip.intersected(QRect(0, top, width, bottom - top));
+        if (part.isEmpty())
+            return;
+        // Outlines and fills that come out the same wherever the device
+        // starts are drawn on a bitmap of the band's part alone: the cost
+        // of a shape then follows the rows it covers in the band. Its
+        // corner lies on the hatch grid.
+        const int left = part.x() - part.x() % kHatchTile;
+        QImage partPixels(bits + qsizetype(top) * stride + qsizetype(left) * qsizetype(sizeof(QRgb)),
+                          part.x() + part.width() - left, bottom - top, stride, format);
+        QPainter shifted(&partPixels);
+        shifted.setTransform(QTransform::fromTranslate(-left, -top));
+        // The rest is drawn on the whole client area's pixels (a bitmap cut
+        // short would cut lines short, and a dashed line cut short at its
+        // far end may dash from there), clipped to the part's whole rows. Whole rows: a blend is
+        // worked out along each row from the shape's own edge, and one cut
+        // short at a clip's side would start there and come out a step
+        // apart. A clip of one rectangle would also cut thin lines before
+        // they are traced, and a line traced from where it was cut takes
+        // other pixels than the line traced whole; a clip of two
+        // rectangles is applied to the traced pixels only. The second is a
+        // pixel beside the bitmap, where nothing is drawn.
+        QImage clientPixels(bits, width, size.height(), stride, format);
+        QPainter anchored(&clientPixels);
+        anchored.setClipRegion(QRegion(0, part.y(), width, part.height())
+                               + QRegion(width + 1, part.y(), 1, 1));
+        DrawScene(anchored, shifted, part, mapping, areas);
+    });
+    UpdateStatusZoomAndSize(m_fZoom);
+}
+
+bool CLumettoView::DrawsAlikeAnywhere(const CElement* pElement)
+{
+    // Smoothed shapes with plain or hatched fills and solid outlines: their
+    // edges fall on the same pixels wherever the bitmap starts. Blends and
+    // pictures are sampled from where the bitmap starts, dashes and
+    // hairlines are cut where it starts, and text is left where it is.
+    bool outlineAtAnyWidth = false;
+    switch (pElement->m_nKind) {
+    case kindLine:
+    case kindFreehandLine:
+        outlineAtAnyWidth = true;
+        break;
+    case kindRectangle:
+    case kindCircle:
+    case kindRhombus:
+    case kindRectRound:
+    case kindTriangle:
+    case kindClosedCurve:
+    case kindCalloutBL:
+    case kindCalloutBR:
+    case kindShapeParallelo:
+    case kindShapeArrowL:
+    case kindShapeStar:
+    case kindShapeExplosion:
+    case kindShapeMoon:
+    case kindShapeArrowR:
+    case kindShapeSun:
+        break;
+    default:
+        return false;
+    }
+    const bool filled = pElement->m_nFillPattern != kFillStyleNone && pElement->m_bNoFill == 0;
+    if (filled && pElement->m_nFillPattern > kFillStyleLastHatch)
+        return false;
+    if (pElement->m_nLineWidth <= 0)
+        return !outlineAtAnyWidth;
+    return pElement->m_nDashStyle == 0;
 }
 
 QRect CLumettoView::ElementPaintArea(const PageMapping& mapping, const CElement* pElement) const
@@ -385,34 +512,58 @@ void CLumettoView::OnDraw(QPainter& painter, const QRect& clip)
 {
     const PageMapping mapping = GetMapping();
     m_ptScrollOrigin = mapping.DPtoLP(QPoint(0, 0));
-    DrawScene(painter, clip, mapping);
+    DrawScene(painter, painter, clip, mapping, ElementPaintAreas(mapping));
     UpdateStatusZoomAndSize(m_fZoom);
 }
 
-void CLumettoView::DrawScene(QPainter& painter, const QRect& clip, const PageMapping& mapping)
+std::vector<QRect> CLumettoView::ElementPaintAreas(const PageMapping& mapping) const
+{
+    std::vector<QRect> areas;
+    const CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return areas;
+    areas.reserve(size_t(doc->m_elements.size()));
+    for (const CElement* pElement : std::as_const(doc->m_elements))
+        areas.push_back(pElement->m_nPage == doc->m_nCurrentPage ? ElementPaintArea(mapping, pElement) : QRect());
+    return areas;
+}
+
+void CLumettoView::DrawScene(QPainter& painter, QPainter& shifted, const QRect& clip,
+                             const PageMapping& mapping, const std::vector<QRect>& areas)
 {
     const QTransform device = painter.transform();
+    const QTransform shiftedDevice = shifted.transform();
     try {
         const int w = mapping.PageWidth();
         const int h = mapping.PageHeight();
         const int c = PageMapping::kPageCorner;
 
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(clip, QColor::fromRgb(kDeskColor));
+        shifted.setRenderHint(QPainter::Antialiasing, false);
+        shifted.fillRect(clip, QColor::fromRgb(kDeskColor));
         const int o = mapping.ShadowOffset();
-        painter.fillRect(mapping.LPtoDP(QRect(o, o, w, h)), QColor::fromRgb(kShadowColor));
-        painter.fillRect(mapping.LPtoDP(QRect(c, c, w, h)), QColor::fromRgb(kPageColor));
+        shifted.fillRect(mapping.LPtoDP(QRect(o, o, w, h)), QColor::fromRgb(kShadowColor));
+        shifted.fillRect(mapping.LPtoDP(QRect(c, c, w, h)), QColor::fromRgb(kPageColor));
+        painter.setRenderHint(QPainter::Antialiasing, false);
         DrawPageFrame(painter, mapping);
 
         CLumettoDoc* doc = GetDocument();
         const QTransform logical = mapping.Transform() * device;
+        const QTransform shiftedLogical = mapping.Transform() * shiftedDevice;
+        const auto draw = [&](CElement* pElement) {
+            if (&shifted != &painter && DrawsAlikeAnywhere(pElement))
+                DrawElement(shifted, shiftedLogical, pElement);
+            else
+                DrawElement(painter, logical, pElement);
+        };
         if (doc) {
-            for (CElement* pElement : std::as_const(doc->m_elements)) {
+            const qsizetype count = std::min(doc->m_elements.size(), qsizetype(areas.size()));
+            for (qsizetype i = 0; i < count; ++i) {
+                CElement* pElement = doc->m_elements.at(i);
                 if (pElement->m_nPage != doc->m_nCurrentPage)
                     continue;
                 // An element that paints nowhere in the clip is skipped.
-                if (!m_bSkipElementsOutside || ElementPaintArea(mapping, pElement).intersects(clip))
-                    DrawElement(painter, logical, pElement);
+                if (!m_bSkipElementsOutside || areas[size_t(i)].intersects(clip))
+                    draw(pElement);
                 // The frame lies above the page's background. (Printed
                 // sheets are drawn by the print code, without a frame.)
                 if (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor)
@@ -428,11 +579,12 @@ void CLumettoView::DrawScene(QPainter& painter, const QRect& clip, const PageMap
             painter.restore();
         }
         if (m_pNewElement)
-            DrawElement(painter, logical, m_pNewElement);
+            draw(m_pNewElement);
     } catch (...) {
         // The next paint tries again.
     }
     painter.setTransform(device);
+    shifted.setTransform(shiftedDevice);
 }
 
 void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)

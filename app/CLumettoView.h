@@ -20,6 +20,7 @@
 #include <QRgb>
 #include <QSize>
 #include <functional>
+#include <vector>
 
 class CChildFrame;
 class CElement;
@@ -447,11 +448,32 @@ private:
     // Draws one element on the page's logical transform, inside save() and
     // restore(), so nothing it changes reaches the next.
     void DrawElement(QPainter& painter, const QTransform& logical, CElement* pElement);
+    // Draws the clip's part of the client area into the off-screen bitmap,
+    // in bands on the pool threads, as OnDraw draws it.
+    void DrawOffscreen(const QRect& clip);
+    // Whether a repaint is clipped to whole rows of the client area (and
+    // may then be cut into bands); else it is drawn unclipped in one piece.
+    bool PaintInRows() const;
+    // How many bands a repaint of the clip is cut into.
+    int PaintBandCount(const QRect& clip) const;
     // What OnDraw draws, without its bookkeeping (the scroll origin and
-    // the status texts).
-    void DrawScene(QPainter& painter, const QRect& clip, const PageMapping& mapping);
+    // the status texts). Fills of the page and the elements that
+    // DrawsAlikeAnywhere go to shifted, a painter on a bitmap of part of the
+    // client area (shifted may be painter itself); the rest to painter.
+    // areas holds ElementPaintAreas.
+    void DrawScene(QPainter& painter, QPainter& shifted, const QRect& clip, const PageMapping& mapping,
+                   const std::vector<QRect>& areas);
+    // Whether an element, smoothed, comes out on the same pixels on a
+    // bitmap whose corner lies elsewhere on the hatch grid.
+    static bool DrawsAlikeAnywhere(const CElement* pElement);
+    // The side of a hatch tile, in pixels: bitmaps of part of the client
+    // area start on this grid, so that hatches keep their place.
+    static constexpr int kHatchTile = 8;
     // The client-area pixels an element paints on, widened for smoothing.
     QRect ElementPaintArea(const PageMapping& mapping, const CElement* pElement) const;
+    // ElementPaintArea of each of the document's elements, in their order;
+    // an empty rectangle for elements of other pages.
+    std::vector<QRect> ElementPaintAreas(const PageMapping& mapping) const;
     // The end of a tracker gesture: marks the publication modified when
     // something changed, then ends the press.
     void EndTrackerGesture(bool changed);

@@ -1,13 +1,15 @@
 // How long the design view takes to paint a page: an empty letter page, and
 // one holding 1,000 rectangles and ellipses, at 100 % zoom. The time per
-// iteration is the time of one paint of the whole client area (off-screen
-// drawing and the copy to the window), smoothed and not; and the paint of
-// the area a drag changes when one shape moves.
+// iteration is the time one paint of the whole client area takes from start
+// to end (off-screen drawing, in bands on several threads, and the copy to
+// the window), smoothed and not; and the paint of the area a drag changes
+// when one shape moves. The CPU column adds up the time of every thread.
 
 #include "app/CLumettoView.h"
 #include "document/CLumettoDoc.h"
 #include "elements/BasicShapes.h"
 #include "platform/Settings.h"
+#include "platform/ParallelWork.h"
 
 #include <QApplication>
 #include <QImage>
@@ -113,7 +115,7 @@ void BM_PaintEmptyPage(benchmark::State& state)
         benchmark::DoNotOptimize(page.target.constBits());
     }
 }
-BENCHMARK(BM_PaintEmptyPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEmptyPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PaintThousandShapes(benchmark::State& state)
 {
@@ -125,7 +127,7 @@ void BM_PaintThousandShapes(benchmark::State& state)
     }
     state.counters["paints_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintThousandShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintThousandShapes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PaintThousandShapesUnsmoothed(benchmark::State& state)
 {
@@ -138,7 +140,7 @@ void BM_PaintThousandShapesUnsmoothed(benchmark::State& state)
     }
     g_bAntialias = smoothing;
 }
-BENCHMARK(BM_PaintThousandShapesUnsmoothed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintThousandShapesUnsmoothed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A drag: one shape moves by a few pixels each step, and the area it left
 // and the area it reached are painted again.
@@ -159,7 +161,7 @@ void BM_PaintDragStep(benchmark::State& state)
         benchmark::DoNotOptimize(page.target.constBits());
     }
 }
-BENCHMARK(BM_PaintDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintDragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 }
 
 int main(int argc, char** argv)
@@ -172,6 +174,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // WORKERS=n draws on n workers instead of one per core.
+    std::unique_ptr<ScopedParallelWorkers> forced;
+    if (const int workers = qEnvironmentVariableIntValue("WORKERS"); workers > 0)
+        forced = std::make_unique<ScopedParallelWorkers>(workers);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -153,6 +153,58 @@ void ForEachBand(int count, int nBands, const std::function<void(int begin, int 
 
 namespace {
 
+// The bands of one ForEachBandOnPool call. Pool threads that start after
+// every band has been taken leave without touching the caller's function.
+struct PoolBands {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::atomic<int> next{0};
+    int nDone = 0;
+    int nBands = 1;
+    int count = 0;
+    const std::function<void(int, int)>* pBand = nullptr;
+    std::exception_ptr error;
+
+    void Work()
+    {
+        for (int i = next.fetch_add(1); i < nBands; i = next.fetch_add(1)) {
+            std::exception_ptr failure;
+            try {
+                (*pBand)(BandBegin(count, nBands, i), BandBegin(count, nBands, i + 1));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            if (failure && !error)
+                error = failure;
+            if (++nDone == nBands)
+                ended.notify_all();
+        }
+    }
+};
+
+} // namespace
+
+void ForEachBandOnPool(int count, int nBands, const std::function<void(int begin, int end)>& band)
+{
+    if (count <= 0)
+        return;
+    auto run = std::make_shared<PoolBands>();
+    run->nBands = std::clamp(nBands, 1, count);
+    run->count = count;
+    run->pBand = &band;
+    const int nWorkers = std::clamp(ParallelWorkerCount(), 1, run->nBands);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 0; i < nWorkers; ++i)
+        pool->start([run] { run->Work(); });
+    std::unique_lock lock(run->mutex);
+    run->ended.wait(lock, [&] { return run->nDone == run->nBands; });
+    if (run->error)
+        std::rethrow_exception(run->error);
+}
+
+namespace {
+
 enum class ItemState { Queued, Running, Done, Dropped };
 
 struct OrderedRun {

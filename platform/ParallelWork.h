@@ -53,6 +53,16 @@ int BandBegin(int count, int nBands, int i);
 // than one band.
 void ForEachBand(int count, int nBands, const std::function<void(int begin, int end)>& band);
 
+// As ForEachBand, but every band runs on a pool thread, one band at least
+// even when there is only one, and the calling thread only waits. Qt's
+// raster engine splits a large fill over the pool when it is asked from a
+// thread outside it, and a fill cut so may differ by a step in a few
+// pixels of a blend from the same fill made in one piece: drawing only on
+// pool threads gives the same pixels however the area is cut into bands.
+// The first exception thrown by a band is rethrown here once all have
+// ended.
+void ForEachBandOnPool(int count, int nBands, const std::function<void(int begin, int end)>& band);
+
 // Makes count items on the pool, at most nInFlight made or waiting at one
 // time, and hands them to take(i) on the calling thread in the order of i.
 // make(i) runs on any thread (a pool thread, or the caller when the pool has

@@ -445,9 +445,17 @@ TEST_F(DesignViewTest, ElementsDrawFromHeadToTailOnTheCurrentPageWithACleanPaint
     EXPECT_EQ(otherPage->m_nDrawn, 0);
     EXPECT_GE(first->m_nDrawn, 1);
     // Each element gets the page's transform and no smoothing, whatever the
-    // one before it left behind.
+    // one before it left behind. (A band of the client area drawn on a
+    // bitmap of its own moves the transform by whole hatch tiles.)
     for (ProbeElement* e : {first, second, drawing}) {
-        EXPECT_EQ(e->m_seenTransform, m.Transform());
+        const QTransform& seen = e->m_seenTransform;
+        const QTransform page = m.Transform();
+        EXPECT_EQ(seen.m11(), page.m11());
+        EXPECT_EQ(seen.m12(), page.m12());
+        EXPECT_EQ(seen.m21(), page.m21());
+        EXPECT_EQ(seen.m22(), page.m22());
+        for (double shift : {page.dx() - seen.dx(), page.dy() - seen.dy()})
+            EXPECT_NEAR(std::remainder(shift, 8.0), 0.0, 1e-9) << shift;
         EXPECT_FALSE(e->m_seenAntialias);
     }
 

@@ -1,6 +1,8 @@
 // The design view drawn in parts: elements that paint nowhere in the area
-// being drawn are skipped, which changes none of its pixels, and a drawing
-// drag repaints only where its preview was and is.
+// being drawn are skipped, which changes none of its pixels; the page drawn
+// in bands on several threads, or a part of it drawn alone, has the pixels
+// of the whole page drawn at once; and a drawing drag repaints only where
+// its preview was and is.
 
 #include "TestSupport.h"
 
@@ -13,11 +15,13 @@
 #include "elements/FillStyle.h"
 #include "elements/SpecialShapes.h"
 #include "elements/TextElements.h"
+#include "platform/ParallelWork.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,6 +127,30 @@ struct ViewPartialPaint : ::testing::Test {
         doc.m_elements << picture;
     }
 
+    // Above the page of FillPage, rows of rectangles and ellipses in every
+    // fill style with every dash style, outlines from none to wide (thin
+    // ones under a pixel at small zooms), some turned, translucent or
+    // shadowed.
+    void AddEveryFillStyle()
+    {
+        for (int i = 0; i < 2 * kFillStyleCount; ++i) {
+            const QPoint a(20 + (i % 10) * 80, 20 + (i / 10) * 110);
+            const QPoint b = a + QPoint(70 + i % 7 * 9, 90 + i % 5 * 13);
+            CElement* e = i % 2 ? static_cast<CElement*>(new CCircle(a, b)) : new CRectangle(a, b);
+            e->m_nPage = 1;
+            e->m_nFillPattern = i / 2;
+            e->m_nDashStyle = i % 5;
+            e->m_nLineWidth = i % 4 == 3 ? 6 : i % 4;
+            e->m_nAngle = i % 3 == 0 ? 30 : 0;
+            e->m_clrFill = qRgba(i * 3, 200 - i, 100, 255);
+            e->m_clrFill2 = qRgba(30, i * 2, 250 - i, 255);
+            e->m_clrLine = qRgba(i, 50, 50, 255);
+            e->m_nOpacity = i % 4 == 1 ? 150 : 255;
+            e->m_bShadow = i % 6 == 0;
+            doc.m_elements << e;
+        }
+    }
+
     void Make(float zoom)
     {
         view = std::make_unique<CLumettoView>(&doc);
@@ -173,6 +201,55 @@ TEST_F(ViewPartialPaint, SkippingElementsOutsideTheAreaChangesNoPixel)
             }
         }
     }
+}
+
+TEST_F(ViewPartialPaint, BandsAndPartsHaveThePixelsOfTheWholePage)
+{
+    // The reference is the whole client area drawn in one piece. Drawn in
+    // bands on several threads it must not change by a single step of a
+    // single pixel, and a part drawn alone (as a drag repaints it) must
+    // have the very pixels the whole page has there: a hatch keeps its
+    // grid, a blend its steps, a dotted line its dots.
+    FillPage();
+    AddEveryFillStyle();
+    const int smoothing = g_bAntialias;
+    for (int smoothed : {1, 0}) {
+        g_bAntialias = smoothed;
+        for (float zoom : {1.0f, 0.5f, 1.5f, 3.0f}) {
+            SCOPED_TRACE(QStringLiteral("smoothed %1, zoom %2").arg(smoothed).arg(zoom).toStdString());
+            Make(zoom);
+            // Scrolled a little at the larger zooms, so that the page frame
+            // is cut by the client area's edges.
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 3);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 4);
+            Settle();
+            QImage whole;
+            {
+                ScopedParallelWorkers one(1);
+                whole = Paint();
+            }
+            for (int workers : {2, 3, 8}) {
+                ScopedParallelWorkers forced(workers);
+                const QImage banded = Paint();
+                ASSERT_TRUE(banded == whole)
+                    << workers << " bands: " << Differences(banded, whole).toStdString();
+            }
+            const QSize size = view->viewport()->size();
+            for (int top = 0; top < size.height(); top += 173) {
+                for (int left = 0; left < size.width(); left += 211) {
+                    const QRect tile = QRect(left + 5, top + 3, 197, 163).intersected(view->viewport()->rect());
+                    for (int workers : {1, 3}) {
+                        ScopedParallelWorkers forced(workers);
+                        const QImage part = Paint(tile).copy(tile);
+                        ASSERT_TRUE(part == whole.copy(tile))
+                            << "tile at " << tile.x() << ", " << tile.y() << " in " << workers
+                            << " bands: " << Differences(part, whole.copy(tile)).toStdString();
+                    }
+                }
+            }
+        }
+    }
+    g_bAntialias = smoothing;
 }
 
 TEST_F(ViewPartialPaint, OnlyWhereThePreviewWasAndIsRepaintsWhileDrawingOut)

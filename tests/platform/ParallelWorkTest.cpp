@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -114,4 +115,37 @@ TEST(ParallelWork, FinishesWhenThePoolIsBusy)
 
     release = true;
     pool->waitForDone();
+}
+
+TEST(ParallelWork, BandsOnThePoolOnly)
+{
+    // Every band once, none on the caller (a band drawn there would draw
+    // its large fills in pieces and differ), however many workers; a failure
+    // comes back once all bands have ended.
+    for (int workers : {1, 3, 8}) {
+        ScopedParallelWorkers forced(workers);
+        for (int bands : {1, 5, 40}) {
+            std::mutex mutex;
+            std::vector<int> hits(1000, 0);
+            bool onCaller = false;
+            const std::thread::id caller = std::this_thread::get_id();
+            ForEachBandOnPool(1000, bands, [&](int begin, int end) {
+                std::lock_guard lock(mutex);
+                onCaller |= std::this_thread::get_id() == caller;
+                for (int i = begin; i < end; ++i)
+                    ++hits[size_t(i)];
+            });
+            EXPECT_FALSE(onCaller) << workers << " workers, " << bands << " bands";
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000) << workers << " workers, " << bands << " bands";
+        }
+        std::atomic<int> ended{0};
+        EXPECT_THROW(ForEachBandOnPool(100, 10,
+                                       [&](int begin, int) {
+                                           if (begin == 30)
+                                               throw std::runtime_error("band failed");
+                                           ++ended;
+                                       }),
+                     std::runtime_error);
+        EXPECT_EQ(ended.load(), 9);
+    }
 }
