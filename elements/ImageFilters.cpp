@@ -632,8 +632,9 @@ inline void StoreLanes(int* p, Lanes v)
 //   one pixel to the next: an add, the divide (a multiply and a shift) and
 //   at most a clamp per channel.
 // Rows whose window holds the row itself more than once (the top and bottom
-// rows, whose windows are clamped onto them) and the columns whose window
-// is clamped at the picture's sides take the plain full sums.
+// rows, whose windows are clamped onto them) go to the column-sum walk, and
+// the columns whose window is clamped at the picture's sides take the plain
+// full sums.
 //
 // kCommon is the common weight when it is 1 or -1 (a sign, not a multiply,
 // in the chain), else 0 and the weight comes from the frame. kClamp is
