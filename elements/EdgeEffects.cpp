@@ -375,6 +375,34 @@ public:
 
     bool IsEmpty() const { return m_pieces.empty(); }
 
+    // The largest part of the rectangle found clear of every piece by
+    // cutting the pieces off it, each along the side where that loses the
+    // least.
+    QRect ClearPart(QRect rect) const
+    {
+        for (const Piece& piece : m_pieces) {
+            const QRect box(piece.left, piece.top, piece.width, piece.height);
+            if (!rect.intersects(box))
+                continue;
+            const QRect candidates[] = {
+                QRect(QPoint(box.right() + 1, rect.top()), rect.bottomRight()),
+                QRect(rect.topLeft(), QPoint(box.left() - 1, rect.bottom())),
+                QRect(QPoint(rect.left(), box.bottom() + 1), rect.bottomRight()),
+                QRect(rect.topLeft(), QPoint(rect.right(), box.top() - 1)),
+            };
+            QRect best;
+            for (const QRect& candidate : candidates) {
+                const QRect part = candidate & rect;
+                if (!part.isEmpty() && (best.isEmpty() || qint64(part.width()) * part.height() > qint64(best.width()) * best.height()))
+                    best = part;
+            }
+            rect = best;
+            if (rect.isEmpty())
+                break;
+        }
+        return rect;
+    }
+
     // Calls cut(x) for every cut-away pixel x of row y, from the pieces in
     // turn (a pixel cut by two pieces comes twice).
     template <class Cut>
@@ -517,41 +545,55 @@ struct ShadowLayout {
 // same size, else a new one; it is kept for the next cut when done. Edge
 // previews cut the same picture over and over, and the fresh pages of a
 // picture-sized bitmap cost more than the cut itself on some systems. The
-// caller writes every pixel.
+// caller writes every pixel but those of `clean`, a rectangle the last cut
+// left all in the colour `cleanColour` (empty for a new bitmap).
 class ScratchImage {
 public:
     ScratchImage(int w, int h)
     {
         {
             const std::lock_guard<std::mutex> lock(Mutex());
-            if (Kept().size() == QSize(w, h))
-                image = std::move(Kept());
-            Kept() = QImage();
+            Kept& kept = TheKept();
+            if (kept.image.size() == QSize(w, h)) {
+                image = std::move(kept.image);
+                clean = kept.clean;
+                cleanColour = kept.cleanColour;
+            }
+            kept = Kept();
         }
-        if (image.isNull() || !image.isDetached())
+        if (image.isNull() || !image.isDetached()) {
             image = NewArgbImage(w, h);
+            clean = QRect();
+        }
         if (image.isNull())
             throw std::bad_alloc();
     }
     ~ScratchImage()
     {
         const std::lock_guard<std::mutex> lock(Mutex());
-        Kept() = std::move(image);
+        TheKept() = Kept{std::move(image), clean, cleanColour};
     }
     ScratchImage(const ScratchImage&) = delete;
     ScratchImage& operator=(const ScratchImage&) = delete;
 
     QImage image;
+    QRect clean;
+    QRgb cleanColour = 0;
 
 private:
+    struct Kept {
+        QImage image;
+        QRect clean;
+        QRgb cleanColour = 0;
+    };
     static std::mutex& Mutex()
     {
         static std::mutex mutex;
         return mutex;
     }
-    static QImage& Kept()
+    static Kept& TheKept()
     {
-        static QImage kept;
+        static Kept kept;
         return kept;
     }
 };
@@ -665,6 +707,10 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
         ScratchImage shadow(W + 6, H + 6);
         const QRgb shade = PixelOf(clrShadow);
         {
+            // What the last cut left in the shade colour need not be
+            // written again (it lies inside the silhouette).
+            const QRect kept = shadow.cleanColour == shade ? shadow.clean : QRect();
+            shadow.clean = QRect();
             uchar* bits = shadow.image.bits();
             const qsizetype stride = shadow.image.bytesPerLine();
             ForEachRowBand(W + 6, H + 6, [&](int begin, int end) {
@@ -675,7 +721,12 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
                         continue;
                     }
                     std::fill_n(pRow, 3, back);
-                    std::fill_n(pRow + 3, W, shade);
+                    if (y >= kept.top() && y <= kept.bottom()) {
+                        std::fill(pRow + 3, pRow + kept.left(), shade);
+                        std::fill(pRow + kept.right() + 1, pRow + W + 3, shade);
+                    } else {
+                        std::fill_n(pRow + 3, W, shade);
+                    }
                     std::fill_n(pRow + W + 3, 3, back);
                     QRgb* pSilhouette = pRow + 3;
                     cut.ForEachCutPixel(y - 3, [pSilhouette, back](int x) { pSilhouette[x] = back; });
@@ -684,10 +735,21 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
         }
         const int nAbsX = std::abs(nShadowX);
         const int nAbsY = std::abs(nShadowY);
+        QRect unblurred = shadow.image.rect();
         if (nBlurLevel > 0) {
             CImageFilter filter(W + 6, H + 6);
-            filter.BoxBlur(shadow.image, nBlurLevel, nAbsX + s + 15, nAbsY + s + 15);
+            const int ex = nAbsX + s + 15;
+            const int ey = nAbsY + s + 15;
+            filter.BoxBlur(shadow.image, nBlurLevel, ex, ey);
+            // The blur leaves the pixels with ex <= x <= width - ex and
+            // ey <= y <= height - ey as they are.
+            if (nBlurLevel <= 5)
+                unblurred = QRect(QPoint(ex, ey), QPoint(W + 6 - ex, H + 6 - ey));
         }
+        // Inside the silhouette, clear of the cut and of the blur, the
+        // shade colour stays for the next cut.
+        shadow.clean = cut.ClearPart(QRect(0, 0, W, H)).translated(3, 3) & unblurred;
+        shadow.cleanColour = shade;
 
         // Background, the shadow, then the picture inside the cut outline.
         const ShadowLayout layout{W, H, nShadowX < 0 ? 0 : nShadowX - 3, nShadowY < 0 ? 0 : nShadowY - 3,

@@ -353,6 +353,11 @@ TEST(ImageEffectBands, EdgeCompositorOnAPhotoSizedPictureGivesTheRecordedPixels)
         {kEffectSawEdges, 10, 15, 1, 0, 0, 0, 12433425266713588631ull},
         {kEffectWaveEdges, 12, 15, 0, 5, 5, 1, 14858823056402079064ull},
         {kEffectSawEdges, 18, kSideRight, 1, 5, 5, 1, 12561742797170764095ull},
+        // A deep wave reaches past the blurred border into the middle of
+        // the shadow; the shallower cut after it must not keep its marks.
+        {kEffectWaveEdges, 40, 15, 1, 5, 5, 2, 7160169911204388044ull},
+        {kEffectTornEdges, 12, kSideTop | kSideRight, 1, 5, 5, 2, 1685664486035301083ull},
+        {kEffectTornEdges, 12, kSideTop | kSideRight, 1, 5, 5, 2, 1685664486035301083ull},
     };
     const QImage source = LargePhoto();
     for (const Case& c : cases) {
