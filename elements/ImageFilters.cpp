@@ -354,60 +354,7 @@ struct ConvolutionFrame {
     qint64 SkipFirst() const { return std::max<qint64>(ex, 0); }
     qint64 SkipLast() const { return std::min<qint64>(px.width - ex, px.width - 1); }
 
-    int Store(int quotient) const { return Clamp255(qint64(bias) + quotient); }
-};
-
-// Any kernel whose sums may not fit the exact divider: full sums in 64
-// bits and a true division per channel. No effect of the program comes
-// here; it serves kernels with very large weights.
-class WideSumRows {
-public:
-    explicit WideSumRows(const ConvolutionFrame& f) : m_f(f), m_rows(size_t(f.n)) {}
-
-    void Begin(int y)
-    {
-        for (int i = 0; i < m_f.n; ++i)
-            m_rows[size_t(i)] = m_f.px.Row(m_f.RowOf(y, i));
-        m_line = m_f.px.Row(y);
-        m_bInner = m_f.InnerRow(y);
-    }
-
-    void Columns(int x0, int x1)
-    {
-        const int n = m_f.n;
-        for (int x = x0; x < x1; ++x) {
-            if (m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast())
-                continue;
-            qint64 sumR = 0;
-            qint64 sumG = 0;
-            qint64 sumB = 0;
-            const int* k = m_f.kernel;
-            const int* col = m_f.columns.data() + x;
-            for (int i = 0; i < n; ++i) {
-                const QRgb* row = m_rows[size_t(i)];
-                for (int j = 0; j < n; ++j, ++k) {
-                    const QRgb c = row[col[j]];
-                    const qint64 weight = *k;
-                    sumR += weight * qRed(c);
-                    sumG += weight * qGreen(c);
-                    sumB += weight * qBlue(c);
-                }
-            }
-            if (m_f.divisor != 0) {
-                sumR /= m_f.divisor;
-                sumG /= m_f.divisor;
-                sumB /= m_f.divisor;
-            }
-            m_line[x] = WithRgb(m_line[x], Clamp255(m_f.bias + sumR), Clamp255(m_f.bias + sumG),
-                                Clamp255(m_f.bias + sumB));
-        }
-    }
-
-private:
-    const ConvolutionFrame& m_f;
-    std::vector<const QRgb*> m_rows;
-    QRgb* m_line = nullptr;
-    bool m_bInner = false;
+    int Store(qint64 quotient) const { return Clamp255(qint64(bias) + quotient); }
 };
 
 // The quotient of a sum, exactly as integer division gives it: through the
@@ -422,11 +369,25 @@ private:
     ExactDivider m_divider;
 };
 
-// Any kernel whose sums stay within the exact divider's range: full sums
-// in 32 bits.
-class NarrowSumRows {
+// A true division per channel, for sums that may not fit the exact
+// divider; the sum itself for a divisor of 0.
+class WideDivider {
 public:
-    explicit NarrowSumRows(const ConvolutionFrame& f) : m_f(f), m_divide(f.divisor), m_rows(size_t(f.n)) {}
+    explicit WideDivider(int divisor) : m_nDivisor(divisor) {}
+    qint64 operator()(qint64 sum) const { return m_nDivisor != 0 ? sum / m_nDivisor : sum; }
+
+private:
+    int m_nDivisor;
+};
+
+// Any kernel: the full sums of every weight times the pixel, in Sum (32
+// bits when every sum stays within the exact divider's range, else 64 bits
+// with a true division: no effect of the program needs that, it serves
+// kernels with very large weights).
+template <class Sum, class Divide>
+class FullSumRows {
+public:
+    explicit FullSumRows(const ConvolutionFrame& f) : m_f(f), m_divide(f.divisor), m_rows(size_t(f.n)) {}
 
     void Begin(int y)
     {
@@ -442,18 +403,19 @@ public:
         for (int x = x0; x < x1; ++x) {
             if (m_bInner && m_f.SkipFirst() <= x && x <= m_f.SkipLast())
                 continue;
-            int sumR = 0;
-            int sumG = 0;
-            int sumB = 0;
+            Sum sumR = 0;
+            Sum sumG = 0;
+            Sum sumB = 0;
             const int* k = m_f.kernel;
             const int* col = m_f.columns.data() + x;
             for (int i = 0; i < n; ++i) {
                 const QRgb* row = m_rows[size_t(i)];
                 for (int j = 0; j < n; ++j, ++k) {
                     const QRgb c = row[col[j]];
-                    sumR += *k * qRed(c);
-                    sumG += *k * qGreen(c);
-                    sumB += *k * qBlue(c);
+                    const Sum weight = *k;
+                    sumR += weight * qRed(c);
+                    sumG += weight * qGreen(c);
+                    sumB += weight * qBlue(c);
                 }
             }
             m_line[x] = WithRgb(m_line[x], m_f.Store(m_divide(sumR)), m_f.Store(m_divide(sumG)),
@@ -463,11 +425,14 @@ public:
 
 private:
     const ConvolutionFrame& m_f;
-    SumDivider m_divide;
+    Divide m_divide;
     std::vector<const QRgb*> m_rows;
     QRgb* m_line = nullptr;
     bool m_bInner = false;
 };
+
+using NarrowSumRows = FullSumRows<int, SumDivider>;
+using WideSumRows = FullSumRows<qint64, WideDivider>;
 
 // Kernels whose values are all alike but the centre (the box blurs and the
 // sharpens): each sum is the box sum of the window times the common value,

@@ -11,6 +11,8 @@
 #include "elements/ImageFilters.h"
 #include "platform/ParallelWork.h"
 
+#include "ElementTestSupport.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -53,40 +55,6 @@ quint64 PixelHash(const QImage& image)
             hash = (hash ^ line[i]) * 1099511628211ull;
     }
     return hash;
-}
-
-// The convolution written out plainly: every weight times the pixel as the
-// buffer holds it at that moment, rows from the top, each from the left.
-QImage PlainConvolution(QImage image, const std::vector<int>& k, int n, int q, int b, int ex, int ey)
-{
-    const int w = image.width();
-    const int h = image.height();
-    const int half = n / 2;
-    const qint64 mx = ex == -1 ? w : ex;
-    const qint64 my = ey == -1 ? h : ey;
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (mx <= x && x <= w - mx && my <= y && y <= h - my)
-                continue;
-            qint64 s[3] = {0, 0, 0};
-            for (int dy = -half; dy <= n - half - 1; ++dy) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y + dy, 0, h - 1)));
-                for (int dx = -half; dx <= n - half - 1; ++dx) {
-                    const QRgb c = row[std::clamp(x + dx, 0, w - 1)];
-                    const qint64 weight = k[size_t((dy + half) * n + (dx + half))];
-                    s[0] += weight * qRed(c);
-                    s[1] += weight * qGreen(c);
-                    s[2] += weight * qBlue(c);
-                }
-            }
-            int v[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = int(std::clamp<qint64>(b + (q ? s[i] / q : s[i]), 0, 255));
-            line[x] = qRgba(v[0], v[1], v[2], qAlpha(line[x]));
-        }
-    }
-    return image;
 }
 
 ImageEffectParams Settings(int value1, int value2 = 0, int value3 = 0, bool shadow = false)
@@ -133,14 +101,8 @@ TEST(ExactDivider, GivesTheQuotientOfIntegerDivision)
 
 TEST(ImageEffectBands, ConvolutionsMatchThePlainWalkOnAnyNumberOfWorkers)
 {
-    struct Case {
-        const char* name;
-        int n;
-        std::vector<int> kernel;
-        int divisor, bias, ex, ey;
-    };
-    const auto box = [](int n) { return std::vector<int>(size_t(n * n), 1); };
-    const Case cases[] = {
+    const auto box = BoxKernel;
+    const ConvolutionCase cases[] = {
         {"blur 5", 5, box(5), 25, 0, -1, -1},
         {"sharpen", 3, {-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0, -1, -1},
         {"strong sharpen", 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, 0, -1, -1},
@@ -160,7 +122,7 @@ TEST(ImageEffectBands, ConvolutionsMatchThePlainWalkOnAnyNumberOfWorkers)
     // A small picture, and one wide enough for many columns of work and
     // bands of several rows each.
     for (const QImage& source : {PhotoLike(301, 203), PhotoLike(1203, 161)}) {
-        for (const Case& c : cases) {
+        for (const ConvolutionCase& c : cases) {
             const QImage expected = PlainConvolution(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey);
             for (int workers : {1, 2, 5, 8}) {
                 ScopedParallelWorkers forced(workers);

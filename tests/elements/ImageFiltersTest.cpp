@@ -8,6 +8,7 @@
 #include "elements/ImageEffectParams.h"
 #include "elements/ImageFilters.h"
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include <QCursor>
@@ -475,44 +476,8 @@ TEST(ImageFilters, ConvolutionWorksInPlace)
 
 TEST(ImageFilters, ConvolutionMatchesPlainSumsInPlace)
 {
-    // The convolution written out plainly: every weight times the pixel as
-    // the buffer holds it at that moment.
-    const auto reference = [](QImage image, const std::vector<int>& k, int n, int q, int b, int ex, int ey) {
-        const int w = image.width();
-        const int h = image.height();
-        const int half = n / 2;
-        const qint64 mx = ex == -1 ? w : ex;
-        const qint64 my = ey == -1 ? h : ey;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (mx <= x && x <= w - mx && my <= y && y <= h - my)
-                    continue;
-                qint64 s[3] = {0, 0, 0};
-                for (int dy = -half; dy <= n - half - 1; ++dy) {
-                    for (int dx = -half; dx <= n - half - 1; ++dx) {
-                        const QRgb c = image.pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
-                        const qint64 weight = k[size_t((dy + half) * n + (dx + half))];
-                        s[0] += weight * qRed(c);
-                        s[1] += weight * qGreen(c);
-                        s[2] += weight * qBlue(c);
-                    }
-                }
-                int v[3];
-                for (int i = 0; i < 3; ++i)
-                    v[i] = int(std::clamp<qint64>(b + (q ? s[i] / q : s[i]), 0, 255));
-                image.setPixel(x, y, qRgba(v[0], v[1], v[2], qAlpha(image.pixel(x, y))));
-            }
-        }
-        return image;
-    };
-    struct Case {
-        const char* name;
-        int n;
-        std::vector<int> kernel;
-        int divisor, bias, ex, ey;
-    };
-    const auto box = [](int n) { return std::vector<int>(size_t(n * n), 1); };
-    const Case cases[] = {
+    const auto box = BoxKernel;
+    const ConvolutionCase cases[] = {
         {"blur 5", 5, box(5), 25, 0, -1, -1},
         {"sharpen", 3, {-1, -1, -1, -1, 15, -1, -1, -1, -1}, 7, 0, -1, -1},
         {"strong sharpen", 3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, 0, -1, -1},
@@ -525,11 +490,11 @@ TEST(ImageFilters, ConvolutionMatchesPlainSumsInPlace)
         {"wide box on a narrow picture", 9, box(9), 81, 5, -1, -1},
     };
     for (const QImage& source : {Varied(13, 9), Varied(3, 17), Varied(1, 1), Varied(2, 5)}) {
-        for (const Case& c : cases) {
+        for (const ConvolutionCase& c : cases) {
             const QImage result = Filtered(source, [&](CImageFilter& f, QImage& i) {
                 f.Convolve(i, c.kernel.data(), c.n, c.divisor, c.bias, c.ex, c.ey);
             });
-            EXPECT_EQ(result, reference(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey))
+            EXPECT_EQ(result, PlainConvolution(source, c.kernel, c.n, c.divisor, c.bias, c.ex, c.ey))
                 << c.name << " on " << source.width() << " x " << source.height();
         }
     }

@@ -106,3 +106,35 @@ bool IsBlank(const QImage& image)
                 return false;
     return true;
 }
+
+QImage PlainConvolution(QImage image, const std::vector<int>& k, int n, int q, int b, int ex, int ey)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int half = n / 2;
+    const qint64 mx = ex == -1 ? w : ex;
+    const qint64 my = ey == -1 ? h : ey;
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (mx <= x && x <= w - mx && my <= y && y <= h - my)
+                continue;
+            qint64 s[3] = {0, 0, 0};
+            for (int dy = -half; dy <= n - half - 1; ++dy) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(std::clamp(y + dy, 0, h - 1)));
+                for (int dx = -half; dx <= n - half - 1; ++dx) {
+                    const QRgb c = row[std::clamp(x + dx, 0, w - 1)];
+                    const qint64 weight = k[size_t((dy + half) * n + (dx + half))];
+                    s[0] += weight * qRed(c);
+                    s[1] += weight * qGreen(c);
+                    s[2] += weight * qBlue(c);
+                }
+            }
+            int v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = int(std::clamp<qint64>(b + (q ? s[i] / q : s[i]), 0, 255));
+            line[x] = qRgba(v[0], v[1], v[2], qAlpha(line[x]));
+        }
+    }
+    return image;
+}

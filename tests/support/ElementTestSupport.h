@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kRed = 0xFFFF0000;
@@ -72,3 +73,23 @@ bool InkNear(const QImage& image, QPoint pt, QRgb colour);
 
 // True when every pixel is white.
 bool IsBlank(const QImage& image);
+
+// The convolution written out plainly: every weight times the pixel as the
+// buffer holds it at that moment, rows from the top, each from the left;
+// excluded margins as the filter takes them (-1 for the full size).
+QImage PlainConvolution(QImage image, const std::vector<int>& kernel, int n, int divisor, int bias, int ex, int ey);
+
+// A convolution to try: its kernel of n x n weights, divisor, bias and
+// excluded margins.
+struct ConvolutionCase {
+    const char* name;
+    int n;
+    std::vector<int> kernel;
+    int divisor, bias, ex, ey;
+};
+
+// An n x n kernel of ones.
+inline std::vector<int> BoxKernel(int n)
+{
+    return std::vector<int>(size_t(n) * size_t(n), 1);
+}
