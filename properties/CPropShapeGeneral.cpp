@@ -2,7 +2,6 @@
 
 #include "properties/CModelessPropSheet.h"
 #include "properties/PageExchange.h"
-#include "properties/PropertyNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,20 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* MakeEdit(QWidget* parent, int id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
-    edit->setMaxLength(32);
-    return edit;
-}
-
-} // namespace
-
 CPropShapeGeneral::CPropShapeGeneral(QWidget* parent)
-    : CPropertyPage(IDD, QStringLiteral("Size && Pos"), parent)
+    : CPositionSizePage(IDD, QStringLiteral("Size && Pos"), kResetSize, ResetSizeText(), parent)
 {
 }
 
@@ -42,32 +29,12 @@ bool CPropShapeGeneral::NotifyView(quintptr wParam)
     }
 }
 
-void CPropShapeGeneral::UpdateShownValues()
-{
-    m_fLeft = StoredPositionToInches(m_nLeft);
-    m_fTop = StoredPositionToInches(m_nTop);
-    m_fWidth = StoredSizeToInches(m_nWidth);
-    m_fHeight = StoredSizeToInches(m_nHeight);
-}
-
 void CPropShapeGeneral::CreateControls(QWidget* pWnd)
 {
     auto* layout = new QVBoxLayout(pWnd);
 
-    auto* box = new QGroupBox(QStringLiteral("Position && Size (inch)"), pWnd);
-    auto* grid = new QGridLayout(box);
-    m_editLeft = MakeEdit(box, 1107);
-    m_editTop = MakeEdit(box, 1101);
-    m_editWidth = MakeEdit(box, 1108);
-    m_editHeight = MakeEdit(box, 1109);
-    grid->addWidget(new QLabel(QStringLiteral("Left:"), box), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Top:"), box), 0, 1);
-    grid->addWidget(m_editLeft, 1, 0);
-    grid->addWidget(m_editTop, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Width:"), box), 2, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Height:"), box), 2, 1);
-    grid->addWidget(m_editWidth, 3, 0);
-    grid->addWidget(m_editHeight, 3, 1);
+    QGroupBox* box = CreatePositionBox(pWnd, 1107, 1101, 1108, 1109);
+    auto* grid = static_cast<QGridLayout*>(box->layout());
     m_lblInfo = new QLabel(box);
     m_lblInfo->setObjectName(QStringLiteral("1205"));
     m_lblInfo->setWordWrap(true);
@@ -102,15 +69,7 @@ void CPropShapeGeneral::CreateControls(QWidget* pWnd)
     resize->hide();
     layout->addStretch(1);
 
-    PageExchange::OnKillFocus(m_editLeft, [this]() { OnEnKillfocusPosition(m_editLeft); });
-    PageExchange::OnKillFocus(m_editTop, [this]() { OnEnKillfocusPosition(m_editTop); });
-    PageExchange::OnKillFocus(m_editWidth, [this]() { OnEnKillfocusSize(m_editWidth); });
-    PageExchange::OnKillFocus(m_editHeight, [this]() { OnEnKillfocusSize(m_editHeight); });
-    PageExchange::OnKillFocus(m_editRotation, [this]() { OnEnKillfocusRotation(); });
-    connect(m_chkLock, &QCheckBox::clicked, this, [this]() {
-        UpdateLockState();
-        NotifyView();
-    });
+    ConnectPositionEdits();
 }
 
 bool CPropShapeGeneral::OnInitDialog()
@@ -129,9 +88,7 @@ bool CPropShapeGeneral::DoDataExchange(bool bSaveAndValidate)
 {
     UpdateShownValues();
     using namespace PageExchange;
-    if (!Float(m_editLeft, m_fLeft, bSaveAndValidate) || !Float(m_editTop, m_fTop, bSaveAndValidate)
-        || !Float(m_editWidth, m_fWidth, bSaveAndValidate) || !Float(m_editHeight, m_fHeight, bSaveAndValidate)
-        || !Integer(m_editRotation, m_nRotation, bSaveAndValidate))
+    if (!ExchangePositionSize(bSaveAndValidate) || !Integer(m_editRotation, m_nRotation, bSaveAndValidate))
         return false;
     Check(m_chkLock, m_bLockedBox, bSaveAndValidate);
     if (m_lblInfo) {
@@ -141,59 +98,4 @@ bool CPropShapeGeneral::DoDataExchange(bool bSaveAndValidate)
             m_lblInfo->setText(m_strInfo);
     }
     return true;
-}
-
-void CPropShapeGeneral::OnEnKillfocusPosition(QLineEdit* pEdit)
-{
-    // An edit left as it was shown applies nothing: its one-decimal text
-    // would otherwise round the stored value.
-    if (!HasWindow() || !pEdit || !pEdit->isModified())
-        return;
-    const EditEntry entry = PositionEntry(pEdit->text());
-    PageExchange::SetEditText(pEdit, entry.text);
-    if (pEdit == m_editLeft) {
-        m_fLeft = entry.value;
-        m_nLeft = InchesToStoredPosition(entry.value);
-    } else {
-        m_fTop = entry.value;
-        m_nTop = InchesToStoredPosition(entry.value);
-    }
-    NotifyView();
-}
-
-void CPropShapeGeneral::OnEnKillfocusSize(QLineEdit* pEdit)
-{
-    // An edit left as it was shown applies nothing: its one-decimal text
-    // would otherwise round the stored value.
-    if (!HasWindow() || !pEdit || !pEdit->isModified())
-        return;
-    const EditEntry entry = SizeEntry(pEdit->text(), ResetSizeText(), kResetSize);
-    PageExchange::SetEditText(pEdit, entry.text);
-    if (pEdit == m_editWidth) {
-        m_fWidth = entry.value;
-        m_nWidth = InchesToStoredSize(entry.value);
-    } else {
-        m_fHeight = entry.value;
-        m_nHeight = InchesToStoredSize(entry.value);
-    }
-    NotifyView();
-}
-
-void CPropShapeGeneral::OnEnKillfocusRotation()
-{
-    if (!HasWindow() || !m_editRotation || !m_editRotation->isModified())
-        return;
-    PageExchange::SetEditText(m_editRotation, RotationEntry(m_editRotation->text()));
-    NotifyView();
-}
-
-void CPropShapeGeneral::UpdateLockState()
-{
-    if (!HasWindow())
-        return;
-    const bool enable = !m_chkLock->isChecked();
-    for (QLineEdit* edit : {m_editLeft.data(), m_editTop.data(), m_editWidth.data(), m_editHeight.data(),
-                            m_editRotation.data()})
-        if (edit)
-            edit->setEnabled(enable);
 }

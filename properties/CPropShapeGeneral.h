@@ -4,14 +4,12 @@
 // value members. The numbers are applied when their edit loses the focus;
 // "Apply" only takes the focus away from them.
 
-#include "properties/CPropertyPage.h"
+#include "properties/CPositionSizePage.h"
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
-class CPropShapeGeneral : public CPropertyPage {
+class CPropShapeGeneral : public CPositionSizePage {
     Q_OBJECT
 public:
     static constexpr int IDD = 1545;
@@ -26,42 +24,15 @@ public:
     // Hands the page's values to the active design view (wParam 0);
     // failures are swallowed. True when a view received them; nothing is
     // sent outside the pane.
-    bool NotifyView(quintptr wParam = 0);
+    bool NotifyView(quintptr wParam = 0) override;
 
-    // The shown inches from the stored position and size.
-    void UpdateShownValues();
-
-    // An edit lost the focus: its text is corrected by the rules of its
-    // kind, its members take the value and the page is applied.
-    void OnEnKillfocusPosition(QLineEdit* pEdit);
-    void OnEnKillfocusSize(QLineEdit* pEdit);
-    void OnEnKillfocusRotation();
-    // The position, size and rotation edits are disabled while "Lock
-    // Shape" is checked.
-    void UpdateLockState();
-
-    // Stored position (page corner at 50) and size in hundredths of an
-    // inch; shown values in inches.
-    int m_nLeft = 0;
-    int m_nTop = 0;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    float m_fLeft = 0.0f;
-    float m_fTop = 0.0f;
-    float m_fWidth = 0.0f;
-    float m_fHeight = 0.0f;
-    int m_nRotation = 0;
-    int m_bLockedBox = 0;
+    // The position, size and rotation edits and "Lock Shape" (see
+    // CPositionSizePage) have the control ids Left 1107, Top 1101, Width
+    // 1108, Height 1109, rotation 1110, lock 1100.
     // A picture's pixel size ("Actual Size: ..."), else empty.
     QString m_strInfo;
 
-    QPointer<QLineEdit> m_editLeft;       // 1107
-    QPointer<QLineEdit> m_editTop;        // 1101
-    QPointer<QLineEdit> m_editWidth;      // 1108
-    QPointer<QLineEdit> m_editHeight;     // 1109
     QPointer<QLabel> m_lblInfo;           // 1205
-    QPointer<QLineEdit> m_editRotation;   // 1110
-    QPointer<QCheckBox> m_chkLock;        // 1100
     QPointer<QPushButton> m_btnApply;     // 1106
 
 protected:

@@ -9,7 +9,6 @@
 #include "properties/CTextEntryDlg.h"
 #include "properties/CTransparencySlider.h"
 #include "properties/PageExchange.h"
-#include "properties/PropertyNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,14 +28,6 @@ namespace {
 const char* const kVerticalCaptions[] = {"Top", "Middle", "Bottom"};
 const char* const kHorizontalCaptions[] = {"Left", "Center", "Right"};
 
-QLineEdit* MakeEdit(QWidget* parent, int id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::number(id));
-    edit->setMaxLength(32);
-    return edit;
-}
-
 QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption)
 {
     auto* radio = new QRadioButton(QString::fromLatin1(caption), parent);
@@ -46,7 +37,8 @@ QRadioButton* MakeRadio(QWidget* parent, int id, const char* caption)
 
 } // namespace
 
-CPropText::CPropText(QWidget* parent) : CPropertyPage(IDD, QStringLiteral("Text"), parent)
+CPropText::CPropText(QWidget* parent)
+    : CPositionSizePage(IDD, QStringLiteral("Text"), kResetSize, ResetSizeText(), parent)
 {
 }
 
@@ -55,14 +47,6 @@ CPropText::~CPropText() = default;
 bool CPropText::NotifyView(quintptr wParam)
 {
     return SendApplyProperties(wParam);
-}
-
-void CPropText::UpdateShownValues()
-{
-    m_fLeft = StoredPositionToInches(m_nLeft);
-    m_fTop = StoredPositionToInches(m_nTop);
-    m_fWidth = StoredSizeToInches(m_nWidth);
-    m_fHeight = StoredSizeToInches(m_nHeight);
 }
 
 void CPropText::CreateControls(QWidget* pWnd)
@@ -91,21 +75,7 @@ void CPropText::CreateControls(QWidget* pWnd)
     textButtons->addWidget(m_btnDataSource);
     layout->addLayout(textButtons);
 
-    auto* box = new QGroupBox(QStringLiteral("Position && Size (inch)"), pWnd);
-    auto* grid = new QGridLayout(box);
-    m_editLeft = MakeEdit(box, 1046);
-    m_editTop = MakeEdit(box, 1047);
-    m_editWidth = MakeEdit(box, 1048);
-    m_editHeight = MakeEdit(box, 1049);
-    grid->addWidget(new QLabel(QStringLiteral("Left:"), box), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Top:"), box), 0, 1);
-    grid->addWidget(m_editLeft, 1, 0);
-    grid->addWidget(m_editTop, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Width:"), box), 2, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Height:"), box), 2, 1);
-    grid->addWidget(m_editWidth, 3, 0);
-    grid->addWidget(m_editHeight, 3, 1);
-    layout->addWidget(box);
+    layout->addWidget(CreatePositionBox(pWnd, 1046, 1047, 1048, 1049));
 
     auto* alignRow = new QHBoxLayout;
     m_grpFirstAlign = new QGroupBox(QStringLiteral("Vertical Align"), pWnd);
@@ -184,20 +154,12 @@ void CPropText::CreateControls(QWidget* pWnd)
     }
     connect(m_chkShadow, &QCheckBox::clicked, this, [this]() { NotifyView(); });
     connect(m_chkVertical, &QCheckBox::clicked, this, [this]() { OnBnClickedPlaceVertically(); });
-    connect(m_chkLock, &QCheckBox::clicked, this, [this]() {
-        UpdateLockState();
-        NotifyView();
-    });
     connect(m_btnApply, &QPushButton::clicked, this, [this]() { OnBnClickedApply(); });
     connect(m_btnDataSource, &QPushButton::clicked, this, [this]() { OnBnClickedDataSource(); });
     connect(m_btnAddSymbols, &QPushButton::clicked, this, [this]() { OnBnClickedAddSymbols(); });
     connect(m_btnShadow, &QPushButton::clicked, this, [this]() { OnBnClickedShadowSettings(); });
     connect(m_sliderAlpha, &CTransparencySlider::releasedCapture, this, [this]() { OnSliderReleased(); });
-    PageExchange::OnKillFocus(m_editLeft, [this]() { OnEnKillfocusPosition(m_editLeft); });
-    PageExchange::OnKillFocus(m_editTop, [this]() { OnEnKillfocusPosition(m_editTop); });
-    PageExchange::OnKillFocus(m_editWidth, [this]() { OnEnKillfocusSize(m_editWidth); });
-    PageExchange::OnKillFocus(m_editHeight, [this]() { OnEnKillfocusSize(m_editHeight); });
-    PageExchange::OnKillFocus(m_editRotation, [this]() { OnEnKillfocusRotation(); });
+    ConnectPositionEdits();
 }
 
 bool CPropText::OnInitDialog()
@@ -230,8 +192,7 @@ bool CPropText::DoDataExchange(bool bSaveAndValidate)
     Check(m_chkLock, m_bLockedBox, bSaveAndValidate);
     if (!bSaveAndValidate)
         SetVerticalLayout(m_bVerticalBox != 0);
-    if (!Float(m_editLeft, m_fLeft, bSaveAndValidate) || !Float(m_editTop, m_fTop, bSaveAndValidate)
-        || !Float(m_editWidth, m_fWidth, bSaveAndValidate) || !Float(m_editHeight, m_fHeight, bSaveAndValidate))
+    if (!ExchangePositionSize(bSaveAndValidate))
         return false;
     if (!bSaveAndValidate && m_sliderAlpha)
         m_sliderAlpha->SetPositionAndLabel(CTransparencySlider::PositionForOpacity(m_nAlpha));
@@ -294,61 +255,6 @@ void CPropText::FillDataFields(const CLumettoDoc* pDoc)
     const int count = int(std::min<qsizetype>(std::max(pDoc->m_nFieldCount, 0), names.size()));
     for (int column = 0; column < count; ++column)
         m_cboDataField->addItem(names.at(column));
-}
-
-void CPropText::OnEnKillfocusPosition(QLineEdit* pEdit)
-{
-    // An edit left as it was shown applies nothing: its one-decimal text
-    // would otherwise round the stored value.
-    if (!HasWindow() || !pEdit || !pEdit->isModified())
-        return;
-    const EditEntry entry = PositionEntry(pEdit->text());
-    PageExchange::SetEditText(pEdit, entry.text);
-    if (pEdit == m_editLeft) {
-        m_fLeft = entry.value;
-        m_nLeft = InchesToStoredPosition(entry.value);
-    } else {
-        m_fTop = entry.value;
-        m_nTop = InchesToStoredPosition(entry.value);
-    }
-    NotifyView();
-}
-
-void CPropText::OnEnKillfocusSize(QLineEdit* pEdit)
-{
-    // An edit left as it was shown applies nothing: its one-decimal text
-    // would otherwise round the stored value.
-    if (!HasWindow() || !pEdit || !pEdit->isModified())
-        return;
-    const EditEntry entry = SizeEntry(pEdit->text(), ResetSizeText(), kResetSize);
-    PageExchange::SetEditText(pEdit, entry.text);
-    if (pEdit == m_editWidth) {
-        m_fWidth = entry.value;
-        m_nWidth = InchesToStoredSize(entry.value);
-    } else {
-        m_fHeight = entry.value;
-        m_nHeight = InchesToStoredSize(entry.value);
-    }
-    NotifyView();
-}
-
-void CPropText::OnEnKillfocusRotation()
-{
-    if (!HasWindow() || !m_editRotation || !m_editRotation->isModified())
-        return;
-    PageExchange::SetEditText(m_editRotation, RotationEntry(m_editRotation->text()));
-    NotifyView();
-}
-
-void CPropText::UpdateLockState()
-{
-    if (!HasWindow())
-        return;
-    const bool enable = !m_chkLock->isChecked();
-    for (QLineEdit* edit : {m_editLeft.data(), m_editTop.data(), m_editWidth.data(), m_editHeight.data(),
-                            m_editRotation.data()})
-        if (edit)
-            edit->setEnabled(enable);
 }
 
 void CPropText::OnBnClickedApply()

@@ -5,20 +5,19 @@
 // for a database text it also reads the chosen data field from the list.
 
 #include "app/ShadowSettings.h"
-#include "properties/CPropertyPage.h"
+#include "properties/CPositionSizePage.h"
 
 class CLumettoDoc;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class CTransparencySlider;
 
-class CPropText : public CPropertyPage {
+class CPropText : public CPositionSizePage {
     Q_OBJECT
 public:
     static constexpr int IDD = 106;
@@ -32,10 +31,11 @@ public:
 
     // Hands the page's values to the active design view (wParam 0). True
     // when a view received them; nothing is sent outside the pane.
-    bool NotifyView(quintptr wParam = 0);
+    bool NotifyView(quintptr wParam = 0) override;
 
-    // The shown inches from the stored position and size.
-    void UpdateShownValues();
+    // The position, size and rotation edits and "Lock text" (see
+    // CPositionSizePage) have the control ids Left 1046, Top 1047, Width
+    // 1048, Height 1049, rotation 1035, lock 1050.
 
     // Shows the text edit and "Add Symbols..." for a text, the data-field
     // list and "Add/Update Data Source" for a database text, with the
@@ -46,12 +46,6 @@ public:
     void FillDataFields(const CLumettoDoc* pDoc);
 
     // Handlers.
-    void OnEnKillfocusPosition(QLineEdit* pEdit);
-    void OnEnKillfocusSize(QLineEdit* pEdit);
-    void OnEnKillfocusRotation();
-    // The position, size and rotation edits are disabled while "Lock text"
-    // is checked.
-    void UpdateLockState();
     // Swaps the captions of the two alignment groups (see SetVerticalLayout)
     // and applies.
     void OnBnClickedPlaceVertically();
@@ -80,21 +74,9 @@ public:
     quint8 m_bDbText = 0;
     ShadowSettings m_shadow;
     QString m_strTextValue;
-    int m_nRotation = 0;
     int m_nVAlignIndex = 1;        // 0..2
     int m_nHAlignIndex = 1;        // 0..2
     int m_bVerticalBox = 0;
-    int m_bLockedBox = 0;
-    // Stored position (page corner at 50) and size in hundredths of an
-    // inch; shown values in inches.
-    int m_nLeft = 0;
-    int m_nTop = 0;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
-    float m_fLeft = 0.0f;
-    float m_fTop = 0.0f;
-    float m_fWidth = 0.0f;
-    float m_fHeight = 0.0f;
     quint8 m_nAlpha = 255;
 
     QPointer<QLabel> m_lblEnterText;         // 1141
@@ -102,20 +84,14 @@ public:
     QPointer<QComboBox> m_cboDataField;      // 1124
     QPointer<QPushButton> m_btnAddSymbols;   // 1176
     QPointer<QPushButton> m_btnDataSource;   // 1151
-    QPointer<QLineEdit> m_editLeft;          // 1046
-    QPointer<QLineEdit> m_editTop;           // 1047
-    QPointer<QLineEdit> m_editWidth;         // 1048
-    QPointer<QLineEdit> m_editHeight;        // 1049
     QPointer<QGroupBox> m_grpFirstAlign;     // 1067
     QPointer<QGroupBox> m_grpSecondAlign;    // 1068
     QPointer<QRadioButton> m_radVAlign[3];   // 1015..1017
     QPointer<QRadioButton> m_radHAlign[3];   // 1018..1020
-    QPointer<QLineEdit> m_editRotation;      // 1035
     QPointer<CTransparencySlider> m_sliderAlpha;   // 1162
     QPointer<QLabel> m_lblAlpha;             // 1163
     QPointer<QCheckBox> m_chkShadow;         // 1026
     QPointer<QPushButton> m_btnShadow;       // 1172
-    QPointer<QCheckBox> m_chkLock;           // 1050
     QPointer<QCheckBox> m_chkVertical;       // 1021
     QPointer<QPushButton> m_btnApply;        // 1106
 
