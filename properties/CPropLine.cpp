@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "properties/CShadowDlg.h"
+#include "properties/PageControls.h"
 #include "properties/CTransparencySlider.h"
 #include "properties/PropertyNumbers.h"
 #include "widgets/CColorButton.h"
@@ -84,20 +85,8 @@ void CPropLine::CreateControls(QWidget* pWnd)
     form->addWidget(m_btnColor, 0, 1, Qt::AlignLeft);
 
     auto* widthLabel = new QLabel(QStringLiteral("Line width:"), pWnd);
-    m_editWidth = new QLineEdit(pWnd);
-    m_editWidth->setObjectName(QStringLiteral("1029"));
-    m_editWidth->setReadOnly(true);
-    m_editWidth->setAlignment(Qt::AlignCenter);
-    m_editWidth->setFixedWidth(44);
-    m_spinWidth = new CSpinButton(pWnd);
-    m_spinWidth->setObjectName(QStringLiteral("1030"));
-    auto* widthRow = new QHBoxLayout;
-    widthRow->setSpacing(0);
-    widthRow->addWidget(m_editWidth);
-    widthRow->addWidget(m_spinWidth);
-    widthRow->addStretch(1);
     form->addWidget(widthLabel, 1, 0);
-    form->addLayout(widthRow, 1, 1);
+    form->addLayout(PageControls::MakeWidthSpinRow(pWnd, 1029, 1030, m_editWidth, m_spinWidth), 1, 1);
 
     auto* styleLabel = new QLabel(QStringLiteral("Line style:"), pWnd);
     m_cboStyle = new QComboBox(pWnd);
@@ -135,44 +124,14 @@ void CPropLine::CreateControls(QWidget* pWnd)
     }
     layout->addWidget(positionBox);
 
-    auto* alphaLabel = new QLabel(QStringLiteral("Transparency:"), pWnd);
-    m_lblAlpha = new QLabel(QStringLiteral("(255)"), pWnd);
-    m_lblAlpha->setObjectName(QStringLiteral("1163"));
-    auto* alphaTitle = new QHBoxLayout;
-    alphaTitle->addWidget(alphaLabel);
-    alphaTitle->addStretch(1);
-    alphaTitle->addWidget(m_lblAlpha);
-    layout->addLayout(alphaTitle);
-    m_sliderAlpha = new CTransparencySlider(pWnd);
-    m_sliderAlpha->setObjectName(QStringLiteral("1162"));
-    auto* sliderRow = new QHBoxLayout;
-    sliderRow->addWidget(new QLabel(QStringLiteral("Min"), pWnd));
-    sliderRow->addWidget(m_sliderAlpha, 1);
-    sliderRow->addWidget(new QLabel(QStringLiteral("Max"), pWnd));
-    layout->addLayout(sliderRow);
-
-    m_chkShadow = new QCheckBox(QStringLiteral("Show Shadow"), pWnd);
-    m_chkShadow->setObjectName(QStringLiteral("1026"));
-    m_btnShadow = new QPushButton(QStringLiteral("..."), pWnd);
-    m_btnShadow->setObjectName(QStringLiteral("1172"));
-    m_btnShadow->setToolTip(QStringLiteral("Shadow Settings"));
-    m_btnShadow->setFixedWidth(m_btnShadow->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
-    auto* shadowRow = new QHBoxLayout;
-    shadowRow->addWidget(m_chkShadow);
-    shadowRow->addWidget(m_btnShadow);
-    shadowRow->addStretch(1);
-    layout->addLayout(shadowRow);
+    PageControls::AddTransparencyRows(pWnd, layout, m_sliderAlpha, m_lblAlpha);
+    PageControls::AddShadowRow(pWnd, layout, m_chkShadow, m_btnShadow);
 
     m_chkLock = new QCheckBox(QStringLiteral("Lock shape"), pWnd);
     m_chkLock->setObjectName(QStringLiteral("1055"));
     layout->addWidget(m_chkLock);
 
-    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
-    m_btnApply->setObjectName(QStringLiteral("1105"));
-    auto* applyRow = new QHBoxLayout;
-    applyRow->addStretch(1);
-    applyRow->addWidget(m_btnApply);
-    layout->addLayout(applyRow);
+    m_btnApply = PageControls::AddApplyRow(pWnd, layout, 1105);
     layout->addStretch(1);
 
     connect(m_spinWidth, &CSpinButton::deltaPos, this, &CPropLine::OnDeltaPosWidth);
@@ -195,12 +154,7 @@ void CPropLine::CreateControls(QWidget* pWnd)
 bool CPropLine::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    {
-        const QSignalBlocker blocker(m_cboStyle);
-        m_cboStyle->clear();
-        m_cboStyle->addItems(StyleNames());
-        m_cboStyle->setCurrentIndex(m_nDashStyle >= 0 && m_nDashStyle < m_cboStyle->count() ? m_nDashStyle : -1);
-    }
+    PageControls::FillStyleList(m_cboStyle, m_nDashStyle);
     m_sliderAlpha->SetUp(255);
     m_sliderAlpha->SetLabel(m_lblAlpha);
     m_sliderAlpha->SetPositionAndLabel(255 - m_nAlpha);
@@ -270,12 +224,7 @@ void CPropLine::OnDeltaPosWidth(int nDelta)
 {
     if (!IsLive())
         return;
-    m_nWidth += nDelta;
-    if (m_nWidth > kMaxWidth)
-        m_nWidth = kMaxWidth;
-    if (m_nWidth <= 0)
-        m_nWidth = 1;
-    m_editWidth->setText(QString::number(m_nWidth));
+    PageControls::StepWidth(m_nWidth, nDelta, 1, kMaxWidth, m_editWidth);
     SetModified(true);
     NotifyView();
 }

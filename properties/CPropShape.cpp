@@ -5,6 +5,7 @@
 #include "elements/CGradientPatternCbo.h"
 #include "properties/CPropLine.h"
 #include "properties/CShadowDlg.h"
+#include "properties/PageControls.h"
 #include "properties/CTransparencySlider.h"
 #include "widgets/CColorButton.h"
 #include "widgets/CSpinButton.h"
@@ -58,18 +59,7 @@ void CPropShape::CreateControls(QWidget* pWnd)
     form->addWidget(new QLabel(QStringLiteral("Border color:"), pWnd), 0, 0);
     form->addWidget(m_btnBorder, 0, 1, Qt::AlignLeft);
 
-    m_editBorderWidth = new QLineEdit(pWnd);
-    m_editBorderWidth->setObjectName(QStringLiteral("1006"));
-    m_editBorderWidth->setReadOnly(true);
-    m_editBorderWidth->setAlignment(Qt::AlignCenter);
-    m_editBorderWidth->setFixedWidth(44);
-    m_spinBorderWidth = new CSpinButton(pWnd);
-    m_spinBorderWidth->setObjectName(QStringLiteral("1004"));
-    auto* widthRow = new QHBoxLayout;
-    widthRow->setSpacing(0);
-    widthRow->addWidget(m_editBorderWidth);
-    widthRow->addWidget(m_spinBorderWidth);
-    widthRow->addStretch(1);
+    QHBoxLayout* widthRow = PageControls::MakeWidthSpinRow(pWnd, 1006, 1004, m_editBorderWidth, m_spinBorderWidth);
     form->addWidget(new QLabel(QStringLiteral("Border width:"), pWnd), 1, 0);
     form->addLayout(widthRow, 1, 1);
 
@@ -100,43 +90,14 @@ void CPropShape::CreateControls(QWidget* pWnd)
     m_lblAspect = new QLabel(QStringLiteral("Fix Aspect Ratio => (wt/ht)"), pWnd);
     m_lblAspect->setObjectName(QStringLiteral("1168"));
     layout->addWidget(m_lblAspect);
-    m_chkShadow = new QCheckBox(QStringLiteral("Show Shadow"), pWnd);
-    m_chkShadow->setObjectName(QStringLiteral("1026"));
-    m_btnShadow = new QPushButton(QStringLiteral("..."), pWnd);
-    m_btnShadow->setObjectName(QStringLiteral("1172"));
-    m_btnShadow->setToolTip(QStringLiteral("Shadow Settings"));
-    m_btnShadow->setFixedWidth(m_btnShadow->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
-    auto* shadowRow = new QHBoxLayout;
-    shadowRow->addWidget(m_chkShadow);
-    shadowRow->addWidget(m_btnShadow);
-    shadowRow->addStretch(1);
-    layout->addLayout(shadowRow);
+    PageControls::AddShadowRow(pWnd, layout, m_chkShadow, m_btnShadow);
     m_chkNoFill = new QCheckBox(QStringLiteral("No Fill"), pWnd);
     m_chkNoFill->setObjectName(QStringLiteral("1012"));
     layout->addWidget(m_chkNoFill);
 
-    auto* alphaLabel = new QLabel(QStringLiteral("Transparency:"), pWnd);
-    m_lblAlpha = new QLabel(QStringLiteral("(255)"), pWnd);
-    m_lblAlpha->setObjectName(QStringLiteral("1163"));
-    auto* alphaTitle = new QHBoxLayout;
-    alphaTitle->addWidget(alphaLabel);
-    alphaTitle->addStretch(1);
-    alphaTitle->addWidget(m_lblAlpha);
-    layout->addLayout(alphaTitle);
-    m_sliderAlpha = new CTransparencySlider(pWnd);
-    m_sliderAlpha->setObjectName(QStringLiteral("1162"));
-    auto* sliderRow = new QHBoxLayout;
-    sliderRow->addWidget(new QLabel(QStringLiteral("Min"), pWnd));
-    sliderRow->addWidget(m_sliderAlpha, 1);
-    sliderRow->addWidget(new QLabel(QStringLiteral("Max"), pWnd));
-    layout->addLayout(sliderRow);
+    PageControls::AddTransparencyRows(pWnd, layout, m_sliderAlpha, m_lblAlpha);
 
-    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
-    m_btnApply->setObjectName(QStringLiteral("1104"));
-    auto* applyRow = new QHBoxLayout;
-    applyRow->addStretch(1);
-    applyRow->addWidget(m_btnApply);
-    layout->addLayout(applyRow);
+    m_btnApply = PageControls::AddApplyRow(pWnd, layout, 1104);
     layout->addStretch(1);
 
     connect(m_spinBorderWidth, &CSpinButton::deltaPos, this, &CPropShape::OnDeltaPosBorderWidth);
@@ -152,12 +113,7 @@ void CPropShape::CreateControls(QWidget* pWnd)
 bool CPropShape::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    {
-        const QSignalBlocker blocker(m_cboStyle);
-        m_cboStyle->clear();
-        m_cboStyle->addItems(CPropLine::StyleNames());
-        m_cboStyle->setCurrentIndex(m_nDashStyle >= 0 && m_nDashStyle < m_cboStyle->count() ? m_nDashStyle : -1);
-    }
+    PageControls::FillStyleList(m_cboStyle, m_nDashStyle);
     m_sliderAlpha->SetUp(250);
     m_sliderAlpha->SetLabel(m_lblAlpha);
     m_sliderAlpha->SetPositionAndLabel(CTransparencySlider::PositionForOpacity(m_nAlpha));
@@ -281,12 +237,7 @@ void CPropShape::OnDeltaPosBorderWidth(int nDelta)
 {
     if (!IsLive())
         return;
-    m_nBorderWidth += nDelta;
-    if (m_nBorderWidth > kMaxBorderWidth)
-        m_nBorderWidth = kMaxBorderWidth;
-    if (m_nBorderWidth < 0)
-        m_nBorderWidth = 0;
-    m_editBorderWidth->setText(QString::number(m_nBorderWidth));
+    PageControls::StepWidth(m_nBorderWidth, nDelta, 0, kMaxBorderWidth, m_editBorderWidth);
     SetModified(true);
     NotifyView(0);
 }

@@ -1,6 +1,7 @@
 #include "properties/CPropShapeGeneral.h"
 
 #include "properties/CModelessPropSheet.h"
+#include "properties/PageControls.h"
 #include "properties/PageExchange.h"
 
 #include <QApplication>
@@ -54,15 +55,10 @@ void CPropShapeGeneral::CreateControls(QWidget* pWnd)
     m_chkLock->setObjectName(QStringLiteral("1100"));
     layout->addWidget(m_chkLock);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
-    m_btnApply->setObjectName(QStringLiteral("1106"));
+    m_btnApply = PageControls::AddApplyRow(pWnd, layout, 1106);
     // Clicking it takes the focus from the edit being typed in, which
     // applies that edit.
     m_btnApply->setFocusPolicy(Qt::StrongFocus);
-    buttons->addWidget(m_btnApply);
-    layout->addLayout(buttons);
     // Kept in the page, never shown.
     auto* resize = new QPushButton(QStringLiteral("Resize to 50%"), pWnd);
     resize->setObjectName(QStringLiteral("1151"));

@@ -8,6 +8,7 @@
 #include "properties/CShadowDlg.h"
 #include "properties/CTextEntryDlg.h"
 #include "properties/CTransparencySlider.h"
+#include "properties/PageControls.h"
 #include "properties/PageExchange.h"
 
 #include <QCheckBox>
@@ -137,12 +138,7 @@ void CPropText::CreateControls(QWidget* pWnd)
     m_chkVertical->setObjectName(QStringLiteral("1021"));
     layout->addWidget(m_chkVertical);
 
-    auto* applyRow = new QHBoxLayout;
-    applyRow->addStretch(1);
-    m_btnApply = new QPushButton(QStringLiteral("Apply"), pWnd);
-    m_btnApply->setObjectName(QStringLiteral("1106"));
-    applyRow->addWidget(m_btnApply);
-    layout->addLayout(applyRow);
+    m_btnApply = PageControls::AddApplyRow(pWnd, layout, 1106);
     layout->addStretch(1);
 
     // Every change of the text or of the chosen field is applied at once.
