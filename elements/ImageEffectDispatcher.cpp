@@ -58,8 +58,9 @@ bool IsEdgeCut(int nCode)
     return nCode >= kEffectTornEdges && nCode <= kEffectWaveEdges;
 }
 
-// The effects whose pixels each depend on nothing but the same pixel.
-bool IsPerPixelFilter(int nCode)
+// The effects whose filters can read their pixels from another picture
+// (CImageFilter::m_pSource).
+bool ReadsFromASource(int nCode)
 {
     switch (nCode) {
     case kEffectBrightness:
@@ -69,6 +70,10 @@ bool IsPerPixelFilter(int nCode)
     case kEffectGrayscale:
     case kEffectThreshold:
     case kEffectSolarize:
+    case kEffectEmboss:
+    case kEffectFadeEdgesPlain:
+    case kEffectFadeEdges:
+    case kEffectBevel:
         return true;
     default:
         return false;
@@ -135,10 +140,10 @@ void RunEffect(CQdImage& picture, int nCode, const ImageEffectParams* pParams, Q
     if (ImageEffectReadsSettings(nCode) && !pParams)
         return;
     // Previews of a dialog restart from the picture as it was when the
-    // dialog opened. The per-pixel filters read the backup directly when it
-    // is the picture's own size: one pass instead of a copy and a filter.
+    // dialog opened. The filters read the backup directly when it is the
+    // picture's own size: one pass instead of a copy and a filter.
     if (ImageEffectStartsFromBackup(nCode) && picture.m_bBackup) {
-        if (IsPerPixelFilter(nCode) && BackupFitsThePicture(picture))
+        if (ReadsFromASource(nCode) && BackupFitsThePicture(picture))
             filter.m_pSource = &picture.m_pBackup;
         else
             picture.CopyPixels(picture.m_pImage, picture.m_pBackup);

@@ -102,36 +102,62 @@ void ForEachPixel(const PixelRows& px, Op op)
     });
 }
 
+// The rows a filter given a source reads: rows of the source, or none (the
+// filter then works on the bitmap in place).
+struct SourceRows {
+    const QRgb* base = nullptr;
+    qsizetype stride = 0;   // QRgb values per row
+
+    explicit operator bool() const { return base != nullptr; }
+    const QRgb* Row(int y) const { return base + stride * y; }
+};
+
+// The source a filter can read its pixels from, called before the bitmap
+// gets pixels of its own: one that does not cover the bitmap's part (or is
+// not ARGB32) is copied over the bitmap first, as far as it reaches, and
+// the filter works in place (null).
+const QImage* CoveringSource(QImage& bitmap, int width, int height, const QImage* pSource)
+{
+    if (!pSource || pSource->isNull())
+        return nullptr;
+    const bool covers = pSource->format() == QImage::Format_ARGB32 && pSource->width() >= std::min(width, bitmap.width())
+        && pSource->height() >= std::min(height, bitmap.height());
+    if (covers)
+        return pSource;
+    CImageFilter(width, height).CopyPixels(bitmap, *pSource);
+    return nullptr;
+}
+
+// The source's rows once the bitmap has pixels of its own; none when they
+// are the bitmap's own pixels.
+SourceRows RowsOf(const QImage* pSource, const PixelRows& px)
+{
+    if (!pSource || !px)
+        return {};
+    const QRgb* base = reinterpret_cast<const QRgb*>(pSource->constBits());
+    if (base == px.base)
+        return {};
+    return {base, pSource->bytesPerLine() / qsizetype(sizeof(QRgb))};
+}
+
 // A per-pixel filter over the top-left width x height of the bitmap. With
 // a source, the pixels come from it: the bitmap gets what copying the
-// source over it and filtering in place would give, in one pass. A source
-// that does not cover the bitmap's part (or is not ARGB32) is copied over
-// first, as far as it reaches.
+// source over it and filtering in place would give, in one pass.
 template <class Op>
 void MapPixels(QImage& bitmap, int width, int height, const QImage* pSource, Op op)
 {
-    if (pSource && !pSource->isNull()) {
-        const bool covers = pSource->format() == QImage::Format_ARGB32 && pSource->width() >= std::min(width, bitmap.width())
-            && pSource->height() >= std::min(height, bitmap.height());
-        if (!covers) {
-            CImageFilter(width, height).CopyPixels(bitmap, *pSource);
-            pSource = nullptr;
-        }
-    } else {
-        pSource = nullptr;
-    }
+    pSource = CoveringSource(bitmap, width, height, pSource);
     const PixelRows px = WritablePixels(bitmap, width, height);
     if (!px)
         return;
-    if (!pSource) {
+    const SourceRows from = RowsOf(pSource, px);
+    if (!from) {
         ForEachPixel(px, op);
         return;
     }
-    const QRgb* from = reinterpret_cast<const QRgb*>(pSource->constBits());
-    const qsizetype fromStride = pSource->bytesPerLine() / qsizetype(sizeof(QRgb));
     ForEachRowBand(px, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const QRgb* in = from + fromStride * y;
+            const QRgb* in = from.Row(y);
             QRgb* line = px.Row(y);
             for (int x = 0; x < px.width; ++x)
                 line[x] = op(in[x]);
@@ -152,18 +178,32 @@ inline quint8 TableEntry(double v)
     return quint8(int(std::clamp(v, 0.0, 255.0)));
 }
 
-// Moves one channel toward the colour channel by t steps of a span s (the
-// step computed in single precision).
-inline int FadeChannel(int c, int colour, int t, int s)
-{
-    const float k = float(colour - c) / float(s);
-    return Clamp255(c + int(float(t) * k));
-}
+// Moves each channel toward the colour's channel by t steps of a span s:
+// c + int(float(t) * k), clamped, with k = float(colour - c) / float(s) in
+// single precision, worked out once for every channel value.
+class Fader {
+public:
+    Fader(int r, int g, int b, int s)
+    {
+        if (s <= 0)
+            return;
+        for (int c = 0; c < 256; ++c) {
+            m_k[0][c] = float(r - c) / float(s);
+            m_k[1][c] = float(g - c) / float(s);
+            m_k[2][c] = float(b - c) / float(s);
+        }
+    }
 
-inline QRgb FadePixel(QRgb c, int r, int g, int b, int t, int s)
-{
-    return WithRgb(c, FadeChannel(qRed(c), r, t, s), FadeChannel(qGreen(c), g, t, s), FadeChannel(qBlue(c), b, t, s));
-}
+    QRgb operator()(QRgb c, int t) const
+    {
+        const float ft = float(t);
+        return WithRgb(c, Clamp255(qRed(c) + int(ft * m_k[0][qRed(c)])), Clamp255(qGreen(c) + int(ft * m_k[1][qGreen(c)])),
+                       Clamp255(qBlue(c) + int(ft * m_k[2][qBlue(c)])));
+    }
+
+private:
+    float m_k[3][256] = {};
+};
 
 // Adds delta (lightening) or subtracts it (darkening) from each channel.
 inline QRgb ShiftPixel(QRgb c, int delta)
@@ -1234,6 +1274,7 @@ void CImageFilter::BuildContrastTable(int nAmount, quint8 table[256])
 
 void CImageFilter::Emboss(QImage& bitmap, int nDepth)
 {
+    const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
     const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
     if (!px)
         return;
@@ -1241,6 +1282,25 @@ void CImageFilter::Emboss(QImage& bitmap, int nDepth)
     const int h = px.height;
     // A depth beyond the picture reaches its far border all the same.
     const int d = std::clamp(nDepth, -std::max(w, h), std::max(w, h));
+    // From a source every pixel reads the untouched pixels it needs there:
+    // the rows are independent.
+    if (const SourceRows from = RowsOf(pSource, px)) {
+        ForEachRowBand(px, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const QRgb* in = from.Row(y);
+                const QRgb* further = from.Row(std::clamp(y + d, 0, h - 1));
+                QRgb* line = px.Row(y);
+                for (int x = 0; x < w; ++x) {
+                    const QRgb c = in[x];
+                    const QRgb n = further[std::clamp(x + d, 0, w - 1)];
+                    const int v = Clamp255(((qRed(c) - qRed(n) + 128) + (qGreen(c) - qGreen(n) + 128)
+                                            + (qBlue(c) - qBlue(n) + 128)) / 3);
+                    line[x] = WithRgb(c, v, v, v);
+                }
+            }
+        });
+        return;
+    }
     const auto emboss = [&](int x, int y) {
         const int nx = std::clamp(x + d, 0, w - 1);
         const int ny = std::clamp(y + d, 0, h - 1);
@@ -1318,9 +1378,12 @@ void CImageFilter::Emboss(QImage& bitmap, int nDepth)
 void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint32 clrColor)
 {
     try {
+        const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
         const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
         if (!px)
             return;
+        // From a source, each row is copied over in the band that fades it.
+        const SourceRows from = RowsOf(pSource, px);
         const int w = px.width;
         const int h = px.height;
         // Beyond 100 the bands would reach outside the picture.
@@ -1331,26 +1394,31 @@ void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint3
         const int g = int((clrColor >> 8) & 0xFF);
         const int b = int((clrColor >> 16) & 0xFF);
 
+        const Fader acrossX(r, g, b, dx);
+        const Fader acrossY(r, g, b, dy);
+
         // Row by row, each pixel sees the sides in the order right, left,
         // bottom, top, so the corners fade twice in that order.
         ForEachRowBand(px, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 QRgb* line = px.Row(y);
+                if (from)
+                    std::copy_n(from.Row(y), w, line);
                 if (nSideMask & kSideRight) {
                     for (int x = w - dx; x < w; ++x)
-                        line[x] = FadePixel(line[x], r, g, b, x - (w - dx), dx);
+                        line[x] = acrossX(line[x], x - (w - dx));
                 }
                 if (nSideMask & kSideLeft) {
                     for (int x = 0; x < dx; ++x)
-                        line[x] = FadePixel(line[x], r, g, b, dx - x, dx);
+                        line[x] = acrossX(line[x], dx - x);
                 }
                 if ((nSideMask & kSideBottom) && y >= h - dy) {
                     for (int x = 0; x < w; ++x)
-                        line[x] = FadePixel(line[x], r, g, b, y - (h - dy), dy);
+                        line[x] = acrossY(line[x], y - (h - dy));
                 }
                 if ((nSideMask & kSideTop) && y < dy) {
                     for (int x = 0; x < w; ++x)
-                        line[x] = FadePixel(line[x], r, g, b, dy - y, dy);
+                        line[x] = acrossY(line[x], dy - y);
                 }
             }
         });
@@ -1362,16 +1430,25 @@ void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint3
 void CImageFilter::Bevel(QImage& bitmap, int nPercent)
 {
     try {
+        const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
         const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
         if (!px)
             return;
+        // From a source, each row is copied over in the band that bevels it.
+        const SourceRows from = RowsOf(pSource, px);
         const int w = px.width;
         const int h = px.height;
         // Beyond 100 the bands would reach outside the picture.
         const int p = std::clamp(nPercent, 0, 100);
         const int a = int(qint64(p) * std::min(w, h) / 100);
-        if (a <= 0)
+        if (a <= 0) {
+            if (from)
+                ForEachRowBand(px, [&](int begin, int end) {
+                    for (int y = begin; y < end; ++y)
+                        std::copy_n(from.Row(y), w, px.Row(y));
+                });
             return;
+        }
         const float g = 128.0f / float(a);
         const auto step = [g](int t) { return int(float(t) * g); };
         // How far the band of a side column draws back at row y, for the
@@ -1383,6 +1460,8 @@ void CImageFilter::Bevel(QImage& bitmap, int nPercent)
         ForEachRowBand(px, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 QRgb* line = px.Row(y);
+                if (from)
+                    std::copy_n(from.Row(y), w, line);
                 // Right band, darkening.
                 for (int x = (w - a) + mitre(y); x < w; ++x)
                     line[x] = ShiftPixel(line[x], -step(x - (w - a)));

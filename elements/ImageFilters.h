@@ -75,10 +75,9 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
     quint8 m_lut[256] = {};
-    // Where the per-pixel filters (grey, threshold, invert, solarize, the
-    // tables and the colour balance) read their pixels: when set, they
-    // replace the bitmap's pixels by the filtered ones of this picture,
-    // as copying it over the bitmap and filtering in place would, in one
-    // pass. Null: they filter the bitmap in place.
+    // Where the filters but the convolutions and the mirrors read their
+    // pixels: when set, they replace the bitmap's pixels by the filtered
+    // ones of this picture, as copying it over the bitmap and filtering in
+    // place would, in one pass. Null: they filter the bitmap in place.
     const QImage* m_pSource = nullptr;
 };

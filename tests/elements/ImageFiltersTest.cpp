@@ -7,6 +7,7 @@
 #include "elements/ImageEffectDispatcher.h"
 #include "elements/ImageEffectParams.h"
 #include "elements/ImageFilters.h"
+#include "platform/ParallelWork.h"
 
 #include "ElementTestSupport.h"
 #include "TestSupport.h"
@@ -750,6 +751,43 @@ TEST(ImageEffects, PreviewsRestartFromTheBackupOneStepEffectsAddUp)
     // Cancel restores the picture as it was.
     picture->EditBackup(0);
     EXPECT_EQ(picture->m_pImage, source);
+}
+
+TEST(ImageEffects, PreviewsGiveWhatTheEffectGivesOnTheBackupItself)
+{
+    // The filters read the backup directly instead of having it copied
+    // over the picture first: each preview, after another one, must give
+    // what the effect gives on a picture of the backup's pixels. Settings
+    // that leave nothing to filter must give the backup back.
+    struct Case {
+        int code;
+        ImageEffectParams params;
+    };
+    const Case cases[] = {
+        {kEffectBrightness, Block(90)},      {kEffectContrast, Block(-30)},
+        {kEffectColorBalance, Block(20)},    {kEffectThreshold, Block(128)},
+        {kEffectSolarize, Block(200)},       {kEffectEmboss, Block(4)},
+        {kEffectEmboss, Block(-7)},          {kEffectEmboss, Block(0)},
+        {kEffectFadeEdges, Block(25, 15)},   {kEffectFadeEdgesPlain, Block(0, 15)},
+        {kEffectBevel, Block(30)},           {kEffectBevel, Block(0)},
+    };
+    const QImage source = Varied(301, 203);
+    for (int workers : {1, 3}) {
+        ScopedParallelWorkers forced(workers);
+        for (const Case& c : cases) {
+            auto plain = PictureElement(source);
+            ApplyImageEffect(*plain, c.code, &c.params, nullptr);
+
+            auto previewed = PictureElement(source);
+            previewed->EditBackup(1);
+            const ImageEffectParams other = Block(50);
+            ApplyImageEffect(*previewed, kEffectSolarize, &other, nullptr);
+            ASSERT_FALSE(previewed->m_pImage == source);
+            ApplyImageEffect(*previewed, c.code, &c.params, nullptr);
+            EXPECT_TRUE(previewed->m_pImage == plain->m_pImage)
+                << c.code << " with " << c.params.nValue1 << " on " << workers << " workers";
+        }
+    }
 }
 
 TEST(ImageEffects, CopiesThatSharePixelsKeepThem)
