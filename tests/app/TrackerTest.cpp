@@ -19,14 +19,6 @@
 
 namespace {
 
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // A plain element: it keeps the rectangle it is given and draws nothing, so
 // only the tracker shows on the page.
 class Box : public CElement {

@@ -42,14 +42,6 @@ using namespace Cmd;
 
 namespace {
 
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 QClipboard* Clipboard()
 {
     return QGuiApplication::clipboard();

@@ -41,14 +41,6 @@ using namespace Cmd;
 
 namespace {
 
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // A document that keeps the commands the view was asked to run that these
 // tests follow only as far as their routing (Options, Delete, Select All,
 // Properties, Lock); what they do is tested with the editing commands.

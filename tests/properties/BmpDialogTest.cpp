@@ -22,7 +22,7 @@
 
 namespace {
 
-void ProcessEvents()
+void ProcessDialogEvents()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
@@ -45,7 +45,7 @@ bool ClickFile(QFileDialog& dialog, const QString& name)
 {
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        ProcessEvents();
+        ProcessDialogEvents();
         QAbstractItemView* view = FileView(dialog);
         if (!view || !view->model()) {
             QTest::qWait(10);
@@ -57,12 +57,12 @@ bool ClickFile(QFileDialog& dialog, const QString& name)
             if (index.data().toString() != name)
                 continue;
             view->scrollTo(index);
-            ProcessEvents();
+            ProcessDialogEvents();
             const QRect rect = view->visualRect(index);
             if (rect.isEmpty())
                 break;
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-            ProcessEvents();
+            ProcessDialogEvents();
             return true;
         }
         QTest::qWait(10);
@@ -74,7 +74,7 @@ bool ClickFile(QFileDialog& dialog, const QString& name)
 void ClickBox(QCheckBox& box)
 {
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box.height() / 2));
-    ProcessEvents();
+    ProcessDialogEvents();
 }
 
 bool Near(QRgb a, QRgb b)
@@ -116,7 +116,7 @@ protected:
         auto dialog = std::make_unique<CBmpDialog>();
         dialog->setDirectory(folder.path());
         dialog->show();
-        ProcessEvents();
+        ProcessDialogEvents();
         return dialog;
     }
     static QImage Shot(const CBmpDialog& dialog) { return dialog.m_wndPreview->grab().toImage(); }

@@ -1,6 +1,7 @@
 // The Image page, its slider dialog and the messages by which they edit the
 // selected picture through the design view.
 
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
@@ -31,14 +32,6 @@
 #include <vector>
 
 namespace {
-
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // Runs every modal dialog through the given function for the lifetime of
 // the object.
@@ -257,19 +250,10 @@ QImage RampPixels()
     return image;
 }
 
-struct ImagePageTest : ::testing::Test {
+struct ImagePageTest : PaneFixture {
     void SetUp() override
     {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
-        sheet = frame->m_pPropFrame->m_pSheet;
-        ASSERT_NE(sheet, nullptr);
-
+        ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
         picture = new CQdImage(QPoint(100, 100), QPoint(100, 100), RampPixels(), 850, 1100, 1);
         picture->m_nPage = doc->m_nCurrentPage;
         doc->m_elements.append(picture);
@@ -289,7 +273,7 @@ struct ImagePageTest : ::testing::Test {
     void TearDown() override
     {
         SetViewMessageWatcher(std::move(previousWatcher));
-        ProcessEvents();
+        PaneFixture::TearDown();
     }
 
     // Selects the picture the way a click does: the pane shows its pages.
@@ -300,13 +284,6 @@ struct ImagePageTest : ::testing::Test {
         return sheet->m_pageImage;
     }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
-    CModelessPropSheet* sheet = nullptr;
     CQdImage* picture = nullptr;
     QImage original;
     std::vector<Message> messages;

@@ -1,3 +1,4 @@
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
@@ -27,27 +28,11 @@
 
 namespace {
 
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // The pane of a running program with one line selected and shown.
-struct LinePageTest : ::testing::Test {
+struct LinePageTest : PaneFixture {
     void SetUp() override
     {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
-        sheet = frame->m_pPropFrame->m_pSheet;
-        ASSERT_NE(sheet, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
         line = new CLine(QPoint(100, 100), QPoint(300, 250));
         line->m_nKind = kindLine;
         line->m_nPage = doc->m_nCurrentPage;
@@ -55,7 +40,6 @@ struct LinePageTest : ::testing::Test {
         doc->m_selection.prepend(line);
         doc->m_tracker.Add(line);
     }
-    void TearDown() override { ProcessEvents(); }
 
     // Shows the line in the pane, as selecting it does.
     CPropLine& Show()
@@ -77,13 +61,6 @@ struct LinePageTest : ::testing::Test {
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
-    CModelessPropSheet* sheet = nullptr;
     CElement* line = nullptr;
 };
 

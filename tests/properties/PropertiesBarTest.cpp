@@ -1,3 +1,4 @@
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
@@ -30,14 +31,6 @@
 #include <memory>
 
 namespace {
-
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 QList<int> PageIds(const CModelessPropSheet& sheet)
 {
@@ -666,21 +659,12 @@ TEST(PropertyPageTest, NothingIsSentOutsideThePaneOrWithoutADesignView)
     EXPECT_EQ(sheet.m_pageStyle.GetParentSheet(), nullptr);
 }
 
-struct PaneInFrameTest : ::testing::Test {
+struct PaneInFrameTest : PaneFixture {
     void SetUp() override
     {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
         bar = frame->m_pPropFrame;
-        ASSERT_NE(bar, nullptr);
-        ASSERT_NE(bar->m_pSheet, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
     }
-    void TearDown() override { ProcessEvents(); }
 
     CElement* AddSelected(CElement* e)
     {
@@ -691,13 +675,7 @@ struct PaneInFrameTest : ::testing::Test {
         return e;
     }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
     CPropFrame* bar = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
 };
 
 TEST_F(PaneInFrameTest, ThePaneShowsTheElementItIsHanded)

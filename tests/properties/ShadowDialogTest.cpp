@@ -1,3 +1,4 @@
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
@@ -32,14 +33,6 @@ ShadowSettings Settings(int on, quint32 clr, int alpha, int dx, int dy)
     s.nDepthX = dx;
     s.nDepthY = dy;
     return s;
-}
-
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 } // namespace
@@ -186,23 +179,11 @@ TEST(ShadowDlgTest, OkTakesTheBoxAndAKeyboardMovedSlider)
 
 namespace {
 
-struct ShadowFromPageTest : ::testing::Test {
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
-        sheet = frame->m_pPropFrame->m_pSheet;
-        ASSERT_NE(sheet, nullptr);
-    }
+struct ShadowFromPageTest : PaneFixture {
     void TearDown() override
     {
         SetDialogResponder(previous);
-        ProcessEvents();
+        PaneFixture::TearDown();
     }
 
     CElement* Add(CElement* e, int page)
@@ -231,13 +212,6 @@ struct ShadowFromPageTest : ::testing::Test {
         });
     }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
-    CModelessPropSheet* sheet = nullptr;
     DialogResponder previous;
     int runs = 0;
     ShadowSettings offered;

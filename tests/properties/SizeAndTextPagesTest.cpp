@@ -3,6 +3,7 @@
 // the text-entry dialog and the data-source button; and the pane staying
 // current while the publication changes outside it.
 
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "app/CChildFrame.h"
 #include "widgets/CLabel.h"
@@ -43,14 +44,6 @@
 #include <limits>
 
 namespace {
-
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 QList<int> PageIds(const CModelessPropSheet& sheet)
 {
@@ -192,24 +185,15 @@ TEST(EditEntryRulesTest, OnlyAWholeNumberPassesTheExchange)
 
 // --- the pages in the program's window ---------------------------------------------------
 
-struct PagesInFrameTest : ::testing::Test {
+struct PagesInFrameTest : PaneFixture {
     void SetUp() override
     {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_NE(frame->m_pPropFrame, nullptr);
-        sheet = frame->m_pPropFrame->m_pSheet;
-        ASSERT_NE(sheet, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
+        ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
         frame->show();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         ProcessEvents();
     }
-    void TearDown() override { ProcessEvents(); }
 
     template <class T>
     T* AddSelected(T* e)
@@ -254,13 +238,6 @@ struct PagesInFrameTest : ::testing::Test {
         return left;
     }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
-    CModelessPropSheet* sheet = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
 };
 
 TEST_F(PagesInFrameTest, SizeAndPosEditsApplyTheirRulesWhenTheyLoseTheFocus)

@@ -1,3 +1,4 @@
+#include "PaneFixture.h"
 #include "TestSupport.h"
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
@@ -27,31 +28,9 @@
 
 namespace {
 
-void ProcessEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // The pane of a running program; Select puts an element on the page,
 // selects it and shows its Style page.
-struct StylePageTest : ::testing::Test {
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.InitInstance({}));
-        frame = app.GetMainWnd();
-        ASSERT_NE(frame, nullptr);
-        view = frame->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        doc = view->GetDocument();
-        ASSERT_NE(doc, nullptr);
-        sheet = frame->m_pPropFrame->m_pSheet;
-        ASSERT_NE(sheet, nullptr);
-    }
-    void TearDown() override { ProcessEvents(); }
-
+struct StylePageTest : PaneFixture {
     CElement* Select(CElement* e)
     {
         e->m_nPage = doc->m_nCurrentPage;
@@ -84,13 +63,6 @@ struct StylePageTest : ::testing::Test {
     }
     CPropShape& page() { return sheet->m_pageStyle; }
 
-    ScopedSettingsFolder settings;
-    MessageBoxRecorder boxes;
-    CLumettoApp app;
-    CMainFrame* frame = nullptr;
-    CLumettoView* view = nullptr;
-    CLumettoDoc* doc = nullptr;
-    CModelessPropSheet* sheet = nullptr;
 };
 
 struct States {

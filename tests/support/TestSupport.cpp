@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 
 MessageBoxRecorder::MessageBoxRecorder()
@@ -67,4 +68,12 @@ QString FixturePath(const QString& name)
 #else
     return name;
 #endif
+}
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }

@@ -12,6 +12,10 @@
 #include <deque>
 #include <memory>
 
+// Runs what waits in the event loop, deferred deletions included, a few
+// rounds over so that what those events post runs too.
+void ProcessEvents();
+
 // Records every message box and answers from a script (default answers when
 // the script is empty). Restores the earlier responder when destroyed.
 class MessageBoxRecorder {
