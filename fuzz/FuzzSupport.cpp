@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "output/DataSourceBackend.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
@@ -45,4 +46,21 @@ QString FuzzScratchFile(const QByteArray& bytes, const QString& suffix)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     return path;
+}
+
+void FuzzReadEveryTable(DataSourceBackend& backend)
+{
+    for (const DataSourceBackend::TableEntry& entry : backend.Tables()) {
+        DataTable table;
+        QString error;
+        if (!backend.ReadTable(entry.name, table, error)) {
+            if (error.isEmpty())
+                std::abort();
+            continue;
+        }
+        for (const QStringList& row : table.rows) {
+            if (row.size() != table.columns.size())
+                std::abort();
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class DataSourceBackend;
+
 // Sets all of the above up once; each target's LLVMFuzzerInitialize calls it.
 void FuzzSetUp(int* argc, char*** argv);
 
@@ -19,3 +21,7 @@ inline QByteArray FuzzBytes(const unsigned char* data, size_t size)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 }
+
+// Reads every table of an opened data source: each is refused with a reason
+// or gives rows as wide as its column list. Anything else aborts.
+void FuzzReadEveryTable(DataSourceBackend& backend);

@@ -26,18 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    for (const DataSourceBackend::TableEntry& entry : book->Tables()) {
-        DataTable table;
-        error.clear();
-        if (!book->ReadTable(entry.name, table, error)) {
-            if (error.isEmpty())
-                std::abort();
-            continue;
-        }
-        for (const QStringList& row : table.rows) {
-            if (row.size() != table.columns.size())
-                std::abort();
-        }
-    }
+    FuzzReadEveryTable(*book);
     return 0;
 }
