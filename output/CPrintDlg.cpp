@@ -72,6 +72,23 @@ void SetFieldText(QLineEdit* edit, const QString& text)
     edit->blockSignals(blocked);
 }
 
+// A gap field of that value keeps to 0..15 inches: at or below 0 it reads
+// "0", above 15 it reads "15".
+void KeepGapInRange(QLineEdit* edit, double value)
+{
+    if (value <= 0)
+        SetFieldText(edit, QStringLiteral("0"));
+    else if (value > 15)
+        SetFieldText(edit, QStringLiteral("15"));
+}
+
+// A margin field of a value outside 0..15 inches reads its default again.
+void ResetMarginOutOfRange(QLineEdit* edit, double value, const QString& strDefault)
+{
+    if (value < 0 || value > 15)
+        SetFieldText(edit, strDefault);
+}
+
 // A whole field as an integer (blanks around it allowed).
 bool ParseInt(const QString& text, int& value)
 {
@@ -690,37 +707,25 @@ double CPrintDlg::LeadingDecimal(const QString& text)
 
 void CPrintDlg::OnEnKillfocusRowGap()
 {
-    const double value = LeadingDecimal(m_edtRowGap->text());
-    if (value <= 0)
-        SetFieldText(m_edtRowGap, QStringLiteral("0"));
-    else if (value > 15)
-        SetFieldText(m_edtRowGap, QStringLiteral("15"));
+    KeepGapInRange(m_edtRowGap, LeadingDecimal(m_edtRowGap->text()));
     Repaint();
 }
 
 void CPrintDlg::OnEnKillfocusColGap()
 {
-    const double value = LeadingDecimal(m_edtColGap->text());
-    if (value <= 0)
-        SetFieldText(m_edtColGap, QStringLiteral("0"));
-    else if (value > 15)
-        SetFieldText(m_edtColGap, QStringLiteral("15"));
+    KeepGapInRange(m_edtColGap, LeadingDecimal(m_edtColGap->text()));
     Repaint();
 }
 
 void CPrintDlg::OnEnKillfocusLeftMargin()
 {
-    const double value = LeadingDecimal(m_edtLeftMargin->text());
-    if (value < 0 || value > 15)
-        SetFieldText(m_edtLeftMargin, QStringLiteral("0.25"));
+    ResetMarginOutOfRange(m_edtLeftMargin, LeadingDecimal(m_edtLeftMargin->text()), QStringLiteral("0.25"));
     Repaint();
 }
 
 void CPrintDlg::OnEnKillfocusTopMargin()
 {
-    const double value = LeadingDecimal(m_edtTopMargin->text());
-    if (value < 0 || value > 15)
-        SetFieldText(m_edtTopMargin, QStringLiteral("0.07"));
+    ResetMarginOutOfRange(m_edtTopMargin, LeadingDecimal(m_edtTopMargin->text()), QStringLiteral("0.07"));
     Repaint();
 }
 
