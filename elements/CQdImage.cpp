@@ -383,7 +383,13 @@ void CQdImage::CopyPixels(QImage& dst, const QImage& src) const
     const int h = std::min({m_nHeight, dst.height(), in.height()});
     if (w <= 0 || h <= 0)
         return;
-    // Pixels of its own before the bands write to them.
+    // Pixels of its own before the bands write to them: fresh ones rather
+    // than a copy of shared ones that are all written over.
+    if (!dst.isDetached() && w == dst.width() && h == dst.height()) {
+        QImage fresh = NewArgbImageLike(dst);
+        if (!fresh.isNull())
+            dst = std::move(fresh);
+    }
     uchar* bits = dst.bits();
     if (!bits)
         return;

@@ -2,6 +2,7 @@
 
 #include "elements/ExactDivider.h"
 #include "elements/ImageEffectParams.h"
+#include "platform/LargeImage.h"
 #include "platform/ParallelWork.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ struct SourceRows {
 // the filter works in place (null).
 const QImage* CoveringSource(QImage& bitmap, int width, int height, const QImage* pSource)
 {
-    if (!pSource || pSource->isNull())
+    if (!pSource || pSource->isNull() || pSource == &bitmap)
         return nullptr;
     const bool covers = pSource->format() == QImage::Format_ARGB32 && pSource->width() >= std::min(width, bitmap.width())
         && pSource->height() >= std::min(height, bitmap.height());
@@ -126,6 +127,29 @@ const QImage* CoveringSource(QImage& bitmap, int width, int height, const QImage
         return pSource;
     CImageFilter(width, height).CopyPixels(bitmap, *pSource);
     return nullptr;
+}
+
+// CoveringSource for a filter that writes all of the bitmap's part, from
+// the source or from the rows it reads in place. When the bitmap shares its
+// pixels with other images (an undo snapshot) and the part is all of it,
+// it gets fresh pixels instead of a copy of the shared ones that would be
+// overwritten anyway, and the shared ones (held in `shared`) become the
+// source when there was none: one pass over the pixels instead of two.
+const QImage* SourceForWriting(QImage& bitmap, int width, int height, const QImage* pSource, QImage& shared)
+{
+    pSource = CoveringSource(bitmap, width, height, pSource);
+    if (bitmap.isNull() || bitmap.isDetached() || bitmap.format() != QImage::Format_ARGB32
+        || width < bitmap.width() || height < bitmap.height())
+        return pSource;
+    QImage fresh = NewArgbImageLike(bitmap);
+    if (fresh.isNull())
+        return pSource;   // the copy on writing tries its own way
+    if (!pSource) {
+        shared = bitmap;
+        pSource = &shared;
+    }
+    bitmap = std::move(fresh);
+    return pSource;
 }
 
 // The source's rows once the bitmap has pixels of its own; none when they
@@ -146,7 +170,8 @@ SourceRows RowsOf(const QImage* pSource, const PixelRows& px)
 template <class Op>
 void MapPixels(QImage& bitmap, int width, int height, const QImage* pSource, Op op)
 {
-    pSource = CoveringSource(bitmap, width, height, pSource);
+    QImage shared;
+    pSource = SourceForWriting(bitmap, width, height, pSource, shared);
     const PixelRows px = WritablePixels(bitmap, width, height);
     if (!px)
         return;
@@ -1274,7 +1299,8 @@ void CImageFilter::BuildContrastTable(int nAmount, quint8 table[256])
 
 void CImageFilter::Emboss(QImage& bitmap, int nDepth)
 {
-    const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
+    QImage shared;
+    const QImage* pSource = SourceForWriting(bitmap, m_nWidth, m_nHeight, m_pSource, shared);
     const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
     if (!px)
         return;
@@ -1378,7 +1404,8 @@ void CImageFilter::Emboss(QImage& bitmap, int nDepth)
 void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint32 clrColor)
 {
     try {
-        const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
+        QImage shared;
+    const QImage* pSource = SourceForWriting(bitmap, m_nWidth, m_nHeight, m_pSource, shared);
         const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
         if (!px)
             return;
@@ -1430,7 +1457,8 @@ void CImageFilter::FadeEdges(QImage& bitmap, int nPercent, int nSideMask, quint3
 void CImageFilter::Bevel(QImage& bitmap, int nPercent)
 {
     try {
-        const QImage* pSource = CoveringSource(bitmap, m_nWidth, m_nHeight, m_pSource);
+        QImage shared;
+    const QImage* pSource = SourceForWriting(bitmap, m_nWidth, m_nHeight, m_pSource, shared);
         const PixelRows px = WritablePixels(bitmap, m_nWidth, m_nHeight);
         if (!px)
             return;

@@ -1,5 +1,7 @@
 #include "platform/LargeImage.h"
 
+#include <QColorSpace>
+
 #include <cstddef>
 #include <cstdlib>
 
@@ -31,4 +33,19 @@ QImage NewArgbImage(int width, int height)
     }
 #endif
     return QImage(width, height, QImage::Format_ARGB32);
+}
+
+QImage NewArgbImageLike(const QImage& image)
+{
+    QImage fresh = NewArgbImage(image.width(), image.height());
+    if (fresh.isNull())
+        return fresh;
+    fresh.setDotsPerMeterX(image.dotsPerMeterX());
+    fresh.setDotsPerMeterY(image.dotsPerMeterY());
+    fresh.setOffset(image.offset());
+    fresh.setDevicePixelRatio(image.devicePixelRatio());
+    fresh.setColorSpace(image.colorSpace());
+    for (const QString& key : image.textKeys())
+        fresh.setText(key, image.text(key));
+    return fresh;
 }

@@ -11,3 +11,9 @@
 // when there is no memory for it. Its copies share its pixels as any
 // QImage's do; the buffer is freed with the last of them.
 QImage NewArgbImage(int width, int height);
+
+// A new ARGB32 image of the image's size with what a copy of it keeps
+// besides the pixels (resolution, offset, pixel ratio, colour space, texts);
+// its pixels not initialised. For replacing every pixel of an image whose
+// pixels are shared, instead of copying them first.
+QImage NewArgbImageLike(const QImage& image);

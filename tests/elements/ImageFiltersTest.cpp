@@ -790,6 +790,52 @@ TEST(ImageEffects, PreviewsGiveWhatTheEffectGivesOnTheBackupItself)
     }
 }
 
+TEST(ImageFilters, SharedPixelsAreReplacedNotCopiedAndKeepTheirImage)
+{
+    // A bitmap sharing its pixels with another image (an undo snapshot)
+    // gets fresh pixels written from the shared ones: the same pixels as
+    // filtering an unshared copy, the other image untouched, and what a
+    // copy keeps besides the pixels kept too. Large enough for the huge
+    // pages, and from a source as well.
+    QImage source = Varied(1449, 1451);
+    source.setDotsPerMeterX(5000);
+    source.setDotsPerMeterY(6000);
+    source.setText(QStringLiteral("Author"), QStringLiteral("Pat"));
+    const QImage backup = Varied(1449, 1451).convertToFormat(QImage::Format_ARGB32);
+    struct Case {
+        const char* name;
+        std::function<void(CImageFilter&, QImage&)> run;
+    };
+    const Case cases[] = {
+        {"invert", [](CImageFilter& f, QImage& i) { f.Invert(i); }},
+        {"threshold", [](CImageFilter& f, QImage& i) { f.Threshold(i, 90); }},
+        {"emboss", [](CImageFilter& f, QImage& i) { f.Emboss(i, -3); }},
+        {"fade", [](CImageFilter& f, QImage& i) { f.FadeEdges(i, 20, 15, 0x00102030); }},
+        {"bevel", [](CImageFilter& f, QImage& i) { f.Bevel(i, 10); }},
+    };
+    for (const Case& c : cases)
+        for (bool fromBackup : {false, true}) {
+            QImage unshared = source.copy();
+            CImageFilter plainFilter(unshared.width(), unshared.height());
+            if (fromBackup)
+                plainFilter.CopyPixels(unshared, backup);
+            c.run(plainFilter, unshared);
+
+            QImage bitmap = source;
+            const QImage snapshot = bitmap;
+            CImageFilter filter(bitmap.width(), bitmap.height());
+            if (fromBackup)
+                filter.m_pSource = &backup;
+            c.run(filter, bitmap);
+            EXPECT_TRUE(bitmap == unshared) << c.name << (fromBackup ? " from the backup" : "");
+            EXPECT_NE(bitmap.constBits(), snapshot.constBits()) << c.name;
+            EXPECT_TRUE(snapshot == Varied(1449, 1451)) << c.name;
+            EXPECT_EQ(bitmap.dotsPerMeterX(), 5000) << c.name;
+            EXPECT_EQ(bitmap.dotsPerMeterY(), 6000) << c.name;
+            EXPECT_EQ(bitmap.text(QStringLiteral("Author")), QStringLiteral("Pat")) << c.name;
+        }
+}
+
 TEST(ImageEffects, CopiesThatSharePixelsKeepThem)
 {
     // Every effect writes to pixels of the picture's own: an undo copy
