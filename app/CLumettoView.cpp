@@ -385,10 +385,7 @@ int CLumettoView::PaintBandCount(const QRect& clip) const
     // Bands of fewer rows cost more than they save: an element that
     // crosses a band's edge is partly drawn twice.
     constexpr int kMinBandRows = 48;
-    constexpr qint64 kMinBandPixels = 48 * 400;
-    const qint64 pixels = qint64(clip.width()) * clip.height();
-    return std::min(BandCount(clip.height() / kHatchTile, kMinBandRows / kHatchTile),
-                    int(std::clamp<qint64>(pixels / kMinBandPixels, 1, clip.height())));
+    return BandCount(clip.height() / kHatchTile, kMinBandRows / kHatchTile);
 }
 
 void CLumettoView::DrawOffscreen(const QRect& clip)
@@ -411,14 +408,19 @@ void CLumettoView::DrawOffscreen(const QRect& clip)
 
     // The clip's rows are cut into bands that start on the hatch grid,
     // drawn at once on the pool threads (only there: see
-    // ForEachBandOnPool), each with painters of its own on the same pixels. Only the clip's pixels are drawn for sure and shown:
-    // the rest of each band's rows may hold anything.
+    // ForEachBandOnPool), each with painters of its own on the same
+    // pixels. Only the clip's pixels are drawn for sure and shown: the rest
+    // of each band's rows may hold anything.
     const std::vector<QRect> areas = ElementPaintAreas(mapping);
     const int width = size.width();
     const int first = clip.y() - clip.y() % kHatchTile;
     const int end = clip.y() + clip.height();
     const int tiles = (end - first + kHatchTile - 1) / kHatchTile;
-    ForEachBandOnPool(tiles, PaintBandCount(clip), [&](int tileBegin, int tileEnd) {
+    const std::vector<int> cuts = BandCuts(clip, first, tiles, areas);
+    const int nBands = int(cuts.size()) - 1;
+    const auto drawBand = [&](int band, int) {
+        const int tileBegin = cuts[size_t(band)];
+        const int tileEnd = cuts[size_t(band) + 1];
         const int top = first + tileBegin * kHatchTile;
         const int bottom = std::min(end, first + tileEnd * kHatchTile);
         const QRect part = clip.intersected(QRect(0, top, width, bottom - top));
@@ -435,12 +437,12 @@ void CLumettoView::DrawOffscreen(const QRect& clip)
         shifted.setTransform(QTransform::fromTranslate(-left, -top));
         // The rest is drawn on the whole client area's pixels (a bitmap cut
         // short would cut lines short, and a dashed line cut short at its
-        // far end may dash from there), clipped to the part's whole rows. Whole rows: a blend is
-        // worked out along each row from the shape's own edge, and one cut
-        // short at a clip's side would start there and come out a step
-        // apart. A clip of one rectangle would also cut thin lines before
-        // they are traced, and a line traced from where it was cut takes
-        // other pixels than the line traced whole; a clip of two
+        // far end may dash from there), clipped to the part's whole rows.
+        // Whole rows: a blend is worked out along each row from the shape's
+        // own edge, and one cut short at a clip's side would start there and
+        // come out a step apart. A clip of one rectangle would also cut thin
+        // lines before they are traced, and a line traced from where it was
+        // cut takes other pixels than the line traced whole; a clip of two
         // rectangles is applied to the traced pixels only. The second is a
         // pixel beside the bitmap, where nothing is drawn.
         QImage clientPixels(bits, width, size.height(), stride, format);
@@ -448,22 +450,79 @@ void CLumettoView::DrawOffscreen(const QRect& clip)
         anchored.setClipRegion(QRegion(0, part.y(), width, part.height())
                                + QRegion(width + 1, part.y(), 1, 1));
         DrawScene(anchored, shifted, part, mapping, areas);
-    });
+    };
+    // One band of plain colours alone is drawn here: a fill of plain
+    // colour comes out the same however Qt cuts it.
+    if (nBands == 1 && PlainColoursOnly(clip, areas))
+        drawBand(0, 1);
+    else
+        ForEachBandOnPool(nBands, nBands, drawBand);
     UpdateStatusZoomAndSize(m_fZoom);
 }
 
-bool CLumettoView::DrawsAlikeAnywhere(const CElement* pElement)
+std::vector<int> CLumettoView::BandCuts(const QRect& clip, int first, int tiles,
+                                        const std::vector<QRect>& areas) const
 {
-    // Smoothed shapes with plain or hatched fills and solid outlines: their
-    // edges fall on the same pixels wherever the bitmap starts. Blends and
-    // pictures are sampled from where the bitmap starts, dashes and
-    // hairlines are cut where it starts, and text is left where it is.
-    bool outlineAtAnyWidth = false;
-    switch (pElement->m_nKind) {
+    // What a row of hatch tiles costs to draw, roughly: the pixels the
+    // elements crossing it cover there, and the clip's own width for the
+    // page and the desk. Bands of near-equal cost end together.
+    std::vector<double> cost(size_t(tiles), double(clip.width()) * kHatchTile / 8);
+    if (GetDocument())
+        for (const QRect& area : areas) {
+            const QRect r = area.intersected(clip);
+            if (r.isEmpty())
+                continue;
+            const int from = (r.y() - first) / kHatchTile;
+            const int to = (r.y() + r.height() - 1 - first) / kHatchTile;
+            for (int t = from; t <= to; ++t)
+                cost[size_t(t)] += double(r.width()) * kHatchTile + 400.0;
+        }
+    double total = 0;
+    for (double c : cost)
+        total += c;
+    // A band of less work than a few milliseconds' drawing costs more in
+    // handing it over and in elements drawn twice than it saves. (A page
+    // of 1,000 shapes at 100 % costs about 25 million.)
+    constexpr double kMinBandCost = 1500000;
+    const int nBands = std::min({PaintBandCount(clip), tiles,
+                                 ParallelWorkersForced() ? tiles : std::max(1, int(total / kMinBandCost))});
+    std::vector<int> cuts{0};
+    double sum = 0;
+    for (int t = 0; t < tiles; ++t) {
+        sum += cost[size_t(t)];
+        const int band = int(cuts.size());
+        // The cut comes after the tile row that reaches the band's share,
+        // leaving a row at least for each band still to come.
+        if (band < nBands && sum >= total * band / nBands && tiles - (t + 1) >= nBands - band)
+            cuts.push_back(t + 1);
+    }
+    cuts.push_back(tiles);
+    return cuts;
+}
+
+bool CLumettoView::PlainColoursOnly(const QRect& clip, const std::vector<QRect>& areas) const
+{
+    const CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return true;
+    const auto plain = [](const CElement* pElement) {
+        if (!IsShapeKind(pElement->m_nKind))
+            return false;
+        const bool filled = pElement->m_nFillPattern != kFillStyleNone && pElement->m_bNoFill == 0;
+        return !filled || pElement->m_nFillPattern == kFillStyleSolid;
+    };
+    const qsizetype count = std::min(doc->m_elements.size(), qsizetype(areas.size()));
+    for (qsizetype i = 0; i < count; ++i)
+        if (areas[size_t(i)].intersects(clip) && !plain(doc->m_elements.at(i)))
+            return false;
+    return !m_pNewElement || plain(m_pNewElement);
+}
+
+bool CLumettoView::IsShapeKind(int kind)
+{
+    switch (kind) {
     case kindLine:
     case kindFreehandLine:
-        outlineAtAnyWidth = true;
-        break;
     case kindRectangle:
     case kindCircle:
     case kindRhombus:
@@ -479,10 +538,21 @@ bool CLumettoView::DrawsAlikeAnywhere(const CElement* pElement)
     case kindShapeMoon:
     case kindShapeArrowR:
     case kindShapeSun:
-        break;
+        return true;
     default:
         return false;
     }
+}
+
+bool CLumettoView::DrawsAlikeAnywhere(const CElement* pElement)
+{
+    // Smoothed shapes with plain or hatched fills and solid outlines: their
+    // edges fall on the same pixels wherever the bitmap starts. Blends and
+    // pictures are sampled from where the bitmap starts, dashes and
+    // hairlines are cut where it starts, and text is left where it is.
+    if (!IsShapeKind(pElement->m_nKind))
+        return false;
+    const bool outlineAtAnyWidth = pElement->m_nKind == kindLine || pElement->m_nKind == kindFreehandLine;
     const bool filled = pElement->m_nFillPattern != kFillStyleNone && pElement->m_bNoFill == 0;
     if (filled && pElement->m_nFillPattern > kFillStyleLastHatch)
         return false;
@@ -544,7 +614,7 @@ void CLumettoView::DrawScene(QPainter& painter, QPainter& shifted, const QRect& 
         shifted.fillRect(mapping.LPtoDP(QRect(o, o, w, h)), QColor::fromRgb(kShadowColor));
         shifted.fillRect(mapping.LPtoDP(QRect(c, c, w, h)), QColor::fromRgb(kPageColor));
         painter.setRenderHint(QPainter::Antialiasing, false);
-        DrawPageFrame(painter, mapping);
+        DrawPageFrame(painter, mapping, clip);
 
         CLumettoDoc* doc = GetDocument();
         const QTransform logical = mapping.Transform() * device;
@@ -567,7 +637,7 @@ void CLumettoView::DrawScene(QPainter& painter, QPainter& shifted, const QRect& 
                 // The frame lies above the page's background. (Printed
                 // sheets are drawn by the print code, without a frame.)
                 if (pElement->m_nKind == kindBkgImage || pElement->m_nKind == kindBkColor)
-                    DrawPageFrame(painter, mapping);
+                    DrawPageFrame(painter, mapping, clip);
             }
             // The selection's handles and the outlines of a drag, in
             // pixels of the client area.
@@ -587,7 +657,7 @@ void CLumettoView::DrawScene(QPainter& painter, QPainter& shifted, const QRect& 
     shifted.setTransform(shiftedDevice);
 }
 
-void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)
+void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping, const QRect& clip)
 {
     const QTransform device = painter.transform();
     painter.save();
@@ -606,12 +676,15 @@ void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)
         if (category == 13)
             DrawCdOutline(painter, mapping, frame);
         if (m_bDisplayGrid)
-            DrawGrid(painter, mapping, frame);
+            DrawGrid(painter, mapping, frame, clip);
 
         // Lines are drawn in device pixels, between mapped end points.
         painter.setTransform(device);
         const auto line = [&](int x1, int y1, int x2, int y2) {
-            painter.drawLine(mapping.FrameToDP(QPoint(x1, y1)), mapping.FrameToDP(QPoint(x2, y2)));
+            const QPoint a = mapping.FrameToDP(QPoint(x1, y1));
+            const QPoint b = mapping.FrameToDP(QPoint(x2, y2));
+            if (!LineMisses(clip, a, b))
+                painter.drawLine(a, b);
         };
 
         if (m_bInnerBorder) {
@@ -641,12 +714,17 @@ void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping)
         font.setStyleHint(QFont::SansSerif);
         font.setWeight(QFont::Normal);
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(16 * mapping.FrameScaleY() * kCellToEm))));
-        painter.setFont(font);
-        painter.setPen(QColor(Qt::black));
         const QPoint captionTopLeft = mapping.FrameToDP(QPoint(50, -2));
         const QPoint captionBottomRight = mapping.FrameToDP(QPoint(800, 30));
-        painter.drawText(QRect(captionTopLeft, captionBottomRight - QPoint(1, 1)),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, CaptionText(category));
+        const QRect caption(captionTopLeft, captionBottomRight - QPoint(1, 1));
+        // A band of the client area that the caption's rows miss (with a
+        // line's height to spare) is not laid out for.
+        const int spare = font.pixelSize() + 2;
+        if (clip.isNull() || (clip.y() <= caption.bottom() + spare && clip.bottom() >= caption.top() - spare)) {
+            painter.setFont(font);
+            painter.setPen(QColor(Qt::black));
+            painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, CaptionText(category));
+        }
 
         // The border, one pixel inside the far edges as the page's fill.
         painter.setPen(SolidPen(kBorderColor));
@@ -690,7 +768,8 @@ void CLumettoView::DrawCdOutline(QPainter& painter, const PageMapping& mapping, 
     painter.restore();
 }
 
-void CLumettoView::DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame)
+void CLumettoView::DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame,
+                            const QRect& clip)
 {
     const QTransform device = painter.transform();
     painter.save();
@@ -708,17 +787,25 @@ void CLumettoView::DrawGrid(QPainter& painter, const PageMapping& mapping, const
         const int yBottom = mapping.FrameToDP(QPoint(left, bottom)).y();
         for (qint64 x = left; x < right; x += step) {
             const int dx = mapping.FrameToDP(QPoint(int(x), top)).x();
-            painter.drawLine(dx, yTop, dx, yBottom);
+            if (!LineMisses(clip, QPoint(dx, yTop), QPoint(dx, yBottom)))
+                painter.drawLine(dx, yTop, dx, yBottom);
         }
         const int xLeft = mapping.FrameToDP(QPoint(left, top)).x();
         const int xRight = mapping.FrameToDP(QPoint(right, top)).x();
         for (qint64 y = top; y < bottom; y += step) {
             const int dy = mapping.FrameToDP(QPoint(left, int(y))).y();
-            painter.drawLine(xLeft, dy, xRight, dy);
+            if (!LineMisses(clip, QPoint(xLeft, dy), QPoint(xRight, dy)))
+                painter.drawLine(xLeft, dy, xRight, dy);
         }
     } catch (...) {
     }
     painter.restore();
+}
+
+bool CLumettoView::LineMisses(const QRect& clip, QPoint a, QPoint b)
+{
+    // A pixel's room around the ends for the pen.
+    return !clip.isNull() && !QRect(a, b).normalized().adjusted(-2, -2, 2, 2).intersects(clip);
 }
 
 QString CLumettoView::CaptionText(int category)

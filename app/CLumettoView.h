@@ -104,9 +104,13 @@ public:
     // skipped (they always are; tests turn it off to compare).
     bool m_bSkipElementsOutside = true;
     // The page frame; the painter as for OnDraw.
-    void DrawPageFrame(QPainter& painter, const PageMapping& mapping);
+    // Only what reaches the clip is sure to be drawn (a null clip: all).
+    void DrawPageFrame(QPainter& painter, const PageMapping& mapping, const QRect& clip = QRect());
     void DrawCdOutline(QPainter& painter, const PageMapping& mapping, const QRect& frame);
-    void DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame);
+    void DrawGrid(QPainter& painter, const PageMapping& mapping, const QRect& frame, const QRect& clip = QRect());
+    // Whether a one-pixel line between two client-area points draws
+    // nothing in the clip (a null clip: never).
+    static bool LineMisses(const QRect& clip, QPoint a, QPoint b);
     // "You are designing: " and the category's name.
     static QString CaptionText(int category);
 
@@ -456,6 +460,10 @@ private:
     bool PaintInRows() const;
     // How many bands a repaint of the clip is cut into.
     int PaintBandCount(const QRect& clip) const;
+    // Where the bands of a repaint of the clip begin and end, in rows of
+    // hatch tiles from the row first (tiles rows in all): 0, the cuts, then
+    // tiles. areas holds ElementPaintAreas.
+    std::vector<int> BandCuts(const QRect& clip, int first, int tiles, const std::vector<QRect>& areas) const;
     // What OnDraw draws, without its bookkeeping (the scroll origin and
     // the status texts). Fills of the page and the elements that
     // DrawsAlikeAnywhere go to shifted, a painter on a bitmap of part of the
@@ -463,6 +471,12 @@ private:
     // areas holds ElementPaintAreas.
     void DrawScene(QPainter& painter, QPainter& shifted, const QRect& clip, const PageMapping& mapping,
                    const std::vector<QRect>& areas);
+    // Whether every element drawn in the clip (areas holds
+    // ElementPaintAreas) is a shape of plain colours: no blend, hatch,
+    // picture or text.
+    bool PlainColoursOnly(const QRect& clip, const std::vector<QRect>& areas) const;
+    // Lines and shapes, the elements drawn through the shape pipeline.
+    static bool IsShapeKind(int kind);
     // Whether an element, smoothed, comes out on the same pixels on a
     // bitmap whose corner lies elsewhere on the hatch grid.
     static bool DrawsAlikeAnywhere(const CElement* pElement);
