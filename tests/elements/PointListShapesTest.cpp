@@ -71,28 +71,10 @@ TEST(PointListShapes, CreateAndReadingValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CElement> e(c.make(QPoint(240, 30), QPoint(60, 190)));
-        EXPECT_STREQ(e->GetRuntimeClass()->m_lpszClassName, c.name);
-        EXPECT_EQ(e->m_nKind, c.kind);
-        EXPECT_EQ(e->m_rect, ElementRect(60, 30, 240, 190));
-        EXPECT_EQ(e->m_nLineWidth, 1);
-        EXPECT_EQ(e->m_nDashStyle, 0);
-        EXPECT_EQ(e->m_nFillPattern, c.fillStyle);
-        EXPECT_EQ(e->m_clrLine, c.line);
-        EXPECT_EQ(e->m_clrFill, c.fill);
-        EXPECT_EQ(e->m_clrFill2, c.fill2);
-        EXPECT_EQ(e->m_bNoFill, c.noFill);
-        EXPECT_EQ(e->m_bShadow, c.shadow);
-        EXPECT_EQ(e->m_clrShadow, 0x808080u);
-        EXPECT_EQ(e->m_nShadowDX, 8);
-        EXPECT_EQ(e->m_nOpacity, 255);
+        ExpectCreated(*e, {c.name, c.kind, c.fillStyle, c.line, c.fill, c.fill2, c.noFill, c.shadow});
 
-        // The reading factory's object: no kind, no rectangle, no width.
-        std::unique_ptr<CObject> blank(CRuntimeClass::FromName(c.name)->CreateObject());
-        auto* pBlank = dynamic_cast<CElement*>(blank.get());
-        ASSERT_NE(pBlank, nullptr);
-        EXPECT_EQ(pBlank->m_nKind, 99);
-        EXPECT_EQ(pBlank->m_rect, ElementRect());
-        EXPECT_EQ(pBlank->m_nLineWidth, 0);
+        // The reading factory's object.
+        ExpectBlankFromFactory(c.name);
     }
 
     // Both start with no points and no array.

@@ -107,32 +107,11 @@ TEST(SpecialShapes, CreateValuesCloneAndRecordOfEveryClass)
         // Create constructor: corners in any order, then the class's values
         // over the base defaults.
         std::unique_ptr<CElement> e = Make(c, QPoint(240, 30), QPoint(60, 190));
-        EXPECT_STREQ(e->GetRuntimeClass()->m_lpszClassName, c.name);
-        EXPECT_EQ(e->m_nKind, c.kind);
-        EXPECT_EQ(e->m_rect, ElementRect(60, 30, 240, 190));
-        EXPECT_EQ(e->m_nLineWidth, 1);
-        EXPECT_EQ(e->m_nDashStyle, 0);
-        EXPECT_EQ(e->m_nFillPattern, c.fillStyle);
-        EXPECT_EQ(e->m_clrLine, c.line);
-        EXPECT_EQ(e->m_clrFill, c.fill);
-        EXPECT_EQ(e->m_clrFill2, c.fill2);
-        EXPECT_EQ(e->m_bNoFill, 0);
-        EXPECT_EQ(e->m_bShadow, c.shadow);
-        EXPECT_EQ(e->m_clrShadow, 0x808080u);
-        EXPECT_EQ(e->m_nShadowAlpha, 255);
-        EXPECT_EQ(e->m_nShadowDX, 8);
-        EXPECT_EQ(e->m_nShadowDY, 8);
-        EXPECT_EQ(e->m_nOpacity, 255);
-        EXPECT_EQ(e->m_nAngle, 0);
+        ExpectCreated(*e, {c.name, c.kind, c.fillStyle, c.line, c.fill, c.fill2, 0, c.shadow});
         EXPECT_EQ(e->m_bLocked, 0);
 
-        // The reading factory's object: no kind, no rectangle, no width.
-        std::unique_ptr<CObject> blank(CRuntimeClass::FromName(c.name)->CreateObject());
-        auto* pBlank = dynamic_cast<CElement*>(blank.get());
-        ASSERT_NE(pBlank, nullptr);
-        EXPECT_EQ(pBlank->m_nKind, 99);
-        EXPECT_EQ(pBlank->m_rect, ElementRect());
-        EXPECT_EQ(pBlank->m_nLineWidth, 0);
+        // The reading factory's object.
+        ExpectBlankFromFactory(c.name);
 
         // Clone: same class and every stored field, never locked.
         SetEveryShapeField(*e);
@@ -157,11 +136,7 @@ TEST(SpecialShapes, CreateValuesCloneAndRecordOfEveryClass)
         EXPECT_EQ(record, Record(base));
 
         // Round trip through the object framing.
-        const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(e.get()); });
-        CArchive in(bytes);
-        std::unique_ptr<CObject> obj(in.ReadObject());
-        EXPECT_EQ(in.BytesLeft(), 0);
-        auto* back = dynamic_cast<CElement*>(obj.get());
+        const std::unique_ptr<CElement> back = RoundTrip(*e);
         ASSERT_NE(back, nullptr);
         EXPECT_STREQ(back->GetRuntimeClass()->m_lpszClassName, c.name);
         EXPECT_EQ(back->m_bLocked, 0);

@@ -34,6 +34,39 @@ std::unique_ptr<CElement> RoundTrip(const CElement& e)
     return std::unique_ptr<CElement>(pElement);
 }
 
+void ExpectCreated(const CElement& e, const CreatedShape& expected)
+{
+    EXPECT_STREQ(e.GetRuntimeClass()->m_lpszClassName, expected.name);
+    EXPECT_EQ(e.m_nKind, expected.kind);
+    EXPECT_EQ(e.m_rect, ElementRect(60, 30, 240, 190));
+    EXPECT_EQ(e.m_nLineWidth, 1);
+    EXPECT_EQ(e.m_nDashStyle, 0);
+    EXPECT_EQ(e.m_nFillPattern, expected.fillStyle);
+    EXPECT_EQ(e.m_clrLine, expected.line);
+    EXPECT_EQ(e.m_clrFill, expected.fill);
+    EXPECT_EQ(e.m_clrFill2, expected.fill2);
+    EXPECT_EQ(e.m_bNoFill, expected.noFill);
+    EXPECT_EQ(e.m_bShadow, expected.shadow);
+    EXPECT_EQ(e.m_clrShadow, 0x808080u);
+    EXPECT_EQ(e.m_nShadowAlpha, 255);
+    EXPECT_EQ(e.m_nShadowDX, 8);
+    EXPECT_EQ(e.m_nShadowDY, 8);
+    EXPECT_EQ(e.m_nOpacity, 255);
+    EXPECT_EQ(e.m_nAngle, 0);
+}
+
+void ExpectBlankFromFactory(const char* className)
+{
+    const CRuntimeClass* runtime = CRuntimeClass::FromName(className);
+    ASSERT_NE(runtime, nullptr);
+    std::unique_ptr<CObject> blank(runtime->CreateObject());
+    auto* pBlank = dynamic_cast<CElement*>(blank.get());
+    ASSERT_NE(pBlank, nullptr);
+    EXPECT_EQ(pBlank->m_nKind, 99);
+    EXPECT_EQ(pBlank->m_rect, ElementRect());
+    EXPECT_EQ(pBlank->m_nLineWidth, 0);
+}
+
 void SetEveryShapeField(CElement& e)
 {
     e.m_nPage = 3;

@@ -50,6 +50,22 @@ QByteArray Record(CElement& e);
 // record must be read.
 std::unique_ptr<CElement> RoundTrip(const CElement& e);
 
+// What a shape's create constructor gives over the base defaults.
+struct CreatedShape {
+    const char* name;
+    quint16 kind;
+    int fillStyle;
+    QRgb line, fill, fill2;
+    int noFill, shadow;
+};
+// The shape made from the corners (240, 30) and (60, 190): its class and
+// kind, the rectangle in order, a solid outline 1 wide, the class's fill,
+// colours and shadow flag, and the base shadow, opacity and angle.
+void ExpectCreated(const CElement& e, const CreatedShape& expected);
+// The reading factory's object of the class: no kind, no rectangle, no
+// width.
+void ExpectBlankFromFactory(const char* className);
+
 // Sets every base field to a value different from its default (the line
 // direction is left alone).
 void SetEveryShapeField(CElement& e);
