@@ -373,8 +373,6 @@ public:
         });
     }
 
-    bool IsEmpty() const { return m_pieces.empty(); }
-
     // The largest part of the rectangle found clear of every piece by
     // cutting the pieces off it, each along the side where that loses the
     // least.
