@@ -4,6 +4,7 @@
 // and the PDF export with its page count, page sizes, producer and page
 // pictures, written page by page.
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -49,18 +50,6 @@ using namespace Cmd;
 #include <memory>
 
 namespace {
-
-CRectangle* Box(int page, ElementRect r, QRgb fill)
-{
-    auto* e = new CRectangle(r.TopLeft(), r.BottomRight());
-    e->m_nPage = page;
-    e->m_clrFill = fill;
-    e->m_clrLine = fill;
-    e->m_bNoFill = 0;
-    e->m_nFillPattern = 1;
-    e->m_bShadow = 0;
-    return e;
-}
 
 CDbText* DbText(int page, ElementRect r)
 {

@@ -3,6 +3,7 @@
 // preview outlines, booklet sides, the page renderer of the exports, and the
 // view's Print and Print Preview commands printing to a PDF file.
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;
-
 // A picture at 100 dots per inch: one pixel per hundredth of an inch.
 QImage Sheet(int w, int h)
 {
@@ -60,18 +59,6 @@ int DarkPixels(const QImage& image, const QRect& rect)
 bool DarkNear(const QImage& image, int x, int y)
 {
     return DarkPixels(image, QRect(x - 1, y - 1, 3, 3)) > 0;
-}
-
-CRectangle* Box(int page, ElementRect r, QRgb fill)
-{
-    auto* e = new CRectangle(r.TopLeft(), r.BottomRight());
-    e->m_nPage = page;
-    e->m_clrFill = fill;
-    e->m_clrLine = fill;
-    e->m_bNoFill = 0;
-    e->m_nFillPattern = 1;
-    e->m_bShadow = 0;
-    return e;
 }
 
 template <class T>

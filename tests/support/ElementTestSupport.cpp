@@ -67,6 +67,18 @@ void ExpectBlankFromFactory(const char* className)
     EXPECT_EQ(pBlank->m_nLineWidth, 0);
 }
 
+CRectangle* Box(int page, ElementRect r, QRgb fill)
+{
+    auto* e = new CRectangle(r.TopLeft(), r.BottomRight());
+    e->m_nPage = page;
+    e->m_clrFill = fill;
+    e->m_clrLine = fill;
+    e->m_bNoFill = 0;
+    e->m_nFillPattern = 1;
+    e->m_bShadow = 0;
+    return e;
+}
+
 void SetEveryShapeField(CElement& e)
 {
     e.m_nPage = 3;

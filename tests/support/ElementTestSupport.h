@@ -2,6 +2,7 @@
 // Helpers shared by the element tests: records through the archive, drawing
 // an element into a small white picture, and pixel probes.
 
+#include "elements/BasicShapes.h"
 #include "elements/CElement.h"
 #include "platform/Archive.h"
 
@@ -65,6 +66,10 @@ void ExpectCreated(const CElement& e, const CreatedShape& expected);
 // The reading factory's object of the class: no kind, no rectangle, no
 // width.
 void ExpectBlankFromFactory(const char* className);
+
+// A rectangle on the page filled solid in one colour, outlined in it too,
+// without a shadow.
+CRectangle* Box(int page, ElementRect r, QRgb fill);
 
 // Sets every base field to a value different from its default (the line
 // direction is left alone).
