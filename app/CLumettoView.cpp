@@ -731,7 +731,14 @@ void CLumettoView::DrawPageFrame(QPainter& painter, const PageMapping& mapping, 
         painter.setBrush(Qt::NoBrush);
         const QPoint a = mapping.FrameToDP(QPoint(left, top));
         const QPoint b = mapping.FrameToDP(QPoint(right, bottom));
-        painter.drawRect(QRect(a, b - QPoint(1, 1)));
+        const QRect border(a, b - QPoint(1, 1));
+        // Passed over when the clip lies wholly inside it, clear of its
+        // edges, or wholly outside.
+        const QRect inside = border.normalized().adjusted(2, 2, -2, -2);
+        const bool clear = !clip.isNull()
+            && (inside.contains(clip) || !border.normalized().adjusted(-2, -2, 2, 2).intersects(clip));
+        if (!clear)
+            painter.drawRect(border);
     } catch (...) {
     }
     painter.restore();
