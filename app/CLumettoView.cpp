@@ -5,6 +5,7 @@
 #include "document/CLumettoDoc.h"
 #include "elements/CElement.h"
 #include "elements/FillStyle.h"
+#include "output/PageRenderer.h"
 #include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
@@ -453,10 +454,16 @@ void CLumettoView::DrawOffscreen(const QRect& clip)
     };
     // One band of plain colours alone is drawn here: a fill of plain
     // colour comes out the same however Qt cuts it.
-    if (nBands == 1 && PlainColoursOnly(clip, areas))
+    if (nBands == 1 && PlainColoursOnly(clip, areas)) {
         drawBand(0, 1);
-    else
+    } else {
+        // What drawing settles in an element (its colours' opacity, a
+        // curve's bounds) is settled here first, so the bands only read the
+        // elements they share.
+        if (const CLumettoDoc* doc = GetDocument())
+            SettlePagesForDrawing(doc->m_elements, doc->m_nCurrentPage, doc->m_nCurrentPage);
         ForEachBandOnPool(nBands, nBands, drawBand);
+    }
     UpdateStatusZoomAndSize(m_fZoom);
 }
 

@@ -77,7 +77,11 @@ void RecalcBoundsOf(PointList list, ElementRect& rect)
         minY = std::min(minY, list.points[i].y);
         maxY = std::max(maxY, list.points[i].y);
     }
-    rect = ElementRect(TruncToInt(minX), TruncToInt(minY), TruncToInt(maxX), TruncToInt(maxY));
+    // Written only when it changes: drawing an element whose bounds are
+    // settled only reads it, so several threads may draw it at once.
+    const ElementRect bounds(TruncToInt(minX), TruncToInt(minY), TruncToInt(maxX), TruncToInt(maxY));
+    if (rect != bounds)
+        rect = bounds;
 }
 
 void MovePoints(PointList list, const ElementRect& oldRect, const ElementRect& rect)
