@@ -684,8 +684,9 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
             return picture.bits();
         };
 
-        if (!bShadow) {
-            // Only the cut-away pixels change.
+        // Writes pixel(x, y) over each cut-away pixel of the picture, in
+        // place.
+        const auto writeCutPixels = [&](const auto& pixel) {
             uchar* bits = ownPixels();
             if (!bits)
                 throw std::bad_alloc();
@@ -693,9 +694,14 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
             ForEachRowBand(W, H, [&](int begin, int end) {
                 for (int y = begin; y < end; ++y) {
                     QRgb* pRow = RowOf(bits, stride, y);
-                    cut.ForEachCutPixel(y, [pRow, back](int x) { pRow[x] = back; });
+                    cut.ForEachCutPixel(y, [&pixel, pRow, y](int x) { pRow[x] = pixel(x, y); });
                 }
             });
+        };
+
+        if (!bShadow) {
+            // Only the cut-away pixels change.
+            writeCutPixels([back](int, int) { return back; });
             bitmap = std::move(picture);
             return;
         }
@@ -757,16 +763,7 @@ void CCommonLib::CutEdges(QImage& bitmap, int nCode, int nDepth, int nSideMask, 
         if (bKeepSize && layout.pictureX == 0 && layout.pictureY == 0) {
             // The picture's own part of the result is the picture itself but
             // where it is cut away: only those pixels change.
-            uchar* bits = ownPixels();
-            if (!bits)
-                throw std::bad_alloc();
-            const qsizetype stride = picture.bytesPerLine();
-            ForEachRowBand(W, H, [&](int begin, int end) {
-                for (int y = begin; y < end; ++y) {
-                    QRgb* pRow = RowOf(bits, stride, y);
-                    cut.ForEachCutPixel(y, [&layout, pRow, y](int x) { pRow[x] = layout.Behind(x, y); });
-                }
-            });
+            writeCutPixels([&layout](int x, int y) { return layout.Behind(x, y); });
             bitmap = std::move(picture);
             return;
         }
