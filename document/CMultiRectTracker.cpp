@@ -455,34 +455,33 @@ ElementRect CMultiRectTracker::ResizedRect(QPoint delta) const
     return rect;
 }
 
+namespace {
+
+// Keeps the extent from `from` to `to` at least `minimum`, moving the
+// dragged side (to when dragTo, else from); with inverting allowed a
+// negative extent keeps its direction.
+void KeepMinimumExtent(int& from, int& to, bool dragTo, int minimum, bool allowInvert)
+{
+    const int extent = to - from;
+    if ((allowInvert ? std::abs(extent) : extent) >= minimum)
+        return;
+    const int sign = (allowInvert && extent < 0) ? -1 : 1;
+    if (dragTo)
+        to = from + sign * minimum;
+    else
+        from = to - sign * minimum;
+}
+
+} // namespace
+
 void CMultiRectTracker::AdjustRect(ElementRect& rect) const
 {
     // The dragged edge stops at the minimum size from the opposite edge.
     if (m_nTrackHandle < 0 || m_nTrackHandle > 7)
         return;
     const HandleEdges& edges = kHandleEdges[m_nTrackHandle];
-    const int minWidth = m_sizeMin.width();
-    const int minHeight = m_sizeMin.height();
-    if (edges.left || edges.right) {
-        const int width = rect.Width();
-        const int extent = m_bAllowInvert ? std::abs(width) : width;
-        if (extent < minWidth) {
-            const int sign = (m_bAllowInvert && width < 0) ? -1 : 1;
-            if (edges.right)
-                rect.right = rect.left + sign * minWidth;
-            else
-                rect.left = rect.right - sign * minWidth;
-        }
-    }
-    if (edges.top || edges.bottom) {
-        const int height = rect.Height();
-        const int extent = m_bAllowInvert ? std::abs(height) : height;
-        if (extent < minHeight) {
-            const int sign = (m_bAllowInvert && height < 0) ? -1 : 1;
-            if (edges.bottom)
-                rect.bottom = rect.top + sign * minHeight;
-            else
-                rect.top = rect.bottom - sign * minHeight;
-        }
-    }
+    if (edges.left || edges.right)
+        KeepMinimumExtent(rect.left, rect.right, edges.right, m_sizeMin.width(), m_bAllowInvert);
+    if (edges.top || edges.bottom)
+        KeepMinimumExtent(rect.top, rect.bottom, edges.bottom, m_sizeMin.height(), m_bAllowInvert);
 }

@@ -205,16 +205,8 @@ CLabel& CLabel::SetTransparentBk(bool bSet)
 
 CLabel& CLabel::FlashText(bool bActivate)
 {
-    if (m_bTimer)
-        m_timer.stop();
-    if (bActivate) {
-        m_bFlashOn = false;
-        m_bTimer = true;
-        m_timer.start(kFlashInterval);
-        m_nFlashMode = 1;
-    } else {
+    if (!StartFlash(bActivate, 1))
         m_nFlashMode = 0;
-    }
     // Text stopped in its hidden phase shows again.
     update();
     return *this;
@@ -222,15 +214,21 @@ CLabel& CLabel::FlashText(bool bActivate)
 
 CLabel& CLabel::FlashBkColor(bool bActivate)
 {
+    StartFlash(bActivate, 2);
+    return *this;
+}
+
+bool CLabel::StartFlash(bool bActivate, int nMode)
+{
     if (m_bTimer)
         m_timer.stop();
-    if (bActivate) {
-        m_bFlashOn = false;
-        m_bTimer = true;
-        m_timer.start(kFlashInterval);
-        m_nFlashMode = 2;
-    }
-    return *this;
+    if (!bActivate)
+        return false;
+    m_bFlashOn = false;
+    m_bTimer = true;
+    m_timer.start(kFlashInterval);
+    m_nFlashMode = nMode;
+    return true;
 }
 
 void CLabel::SetNotifyStyle(bool bSet)

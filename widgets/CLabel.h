@@ -153,6 +153,9 @@ private:
     void RebuildFont();
     void RedrawLabel();
     void UpdateFrame();
+    // Stops any flashing; with bActivate, starts flashing in nMode and
+    // returns true.
+    bool StartFlash(bool bActivate, int nMode);
     void SetNotifyStyle(bool bSet);
 
     QTimer m_timer;
