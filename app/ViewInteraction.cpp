@@ -37,9 +37,9 @@
 
 namespace {
 
-// Arial's character cell is 2355 / 2048 of its em: a font height given as
-// a cell height becomes a pixel size this way.
-constexpr double kCellToEm = 2048.0 / 2355.0;
+// Hundredths of an inch per point: a text of n points is n / 72 inch high
+// on the page.
+constexpr double kPageUnitsPerPoint = 100.0 / 72.0;
 
 // The texts new text elements start with.
 const QString kNewText = QStringLiteral("Double click to edit text");
@@ -748,9 +748,10 @@ void CLumettoView::OpenInPlaceEditor(CElement* pElement)
 
     const LogFont lf = pElement->GetLogFont();
     QFont font = lf.ToQFont();
-    // The element's height and a little more, in pixels at the zoom.
-    const int cell = static_cast<int>(static_cast<float>(lf.lfHeight + 8) * m_fZoom);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * kCellToEm))));
+    // The element's height is its size in points: the editor shows the text
+    // as large as the page draws it at the zoom.
+    const double em = std::max(0, lf.lfHeight) * kPageUnitsPerPoint * GetMapping().ScaleY();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::min(em, 16384.0)))));
 
     auto* pEditor = new CMyEdit(viewport());
     pEditor->SetFocusTarget(this);

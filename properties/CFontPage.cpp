@@ -97,8 +97,9 @@ LogFont CFontPage::ScreenDefaultFont(int nLogPixelsY)
     const QFont font = QGuiApplication::font();
     LogFont lf;
     lf.SetFaceName(font.family());
+    // The stored height is the size in points.
     const QFontInfo info(font);
-    lf.lfHeight = info.pixelSize() > 0 ? info.pixelSize() : MulDiv(qRound(font.pointSizeF()), nLogPixelsY, 72);
+    lf.lfHeight = info.pointSizeF() > 0 ? qRound(info.pointSizeF()) : MulDiv(info.pixelSize(), 72, nLogPixelsY);
     lf.lfWeight = font.weight() >= QFont::Bold ? LogFont::FW_BOLD : LogFont::FW_NORMAL;
     lf.lfItalic = font.italic() ? 1 : 0;
     return lf;
@@ -111,7 +112,9 @@ void CFontPage::SetLogFont(const std::optional<LogFont>& lf)
     m_bStrikeOut = m_font.lfStrikeOut ? 1 : 0;
     m_bUnderline = m_font.lfUnderline ? 1 : 0;
     m_strFace = m_font.lfFaceName;
-    m_strSize = QString::number(MulDiv(m_font.lfHeight, 72, m_nLogPixelsY));
+    // The stored height is the size in points, as the text is drawn and
+    // printed: the field shows it as it is.
+    m_strSize = QString::number(m_font.lfHeight);
     const bool bold = m_font.lfWeight >= LogFont::FW_BOLD;
     if (bold)
         m_strStyle = m_font.lfItalic ? m_strBoldItalic : m_strBold;
@@ -269,7 +272,9 @@ void CFontPage::OnChangeFont()
         // The field shows the size the font is made with.
         ShowComboText(m_cboSize, m_strSize, false);
     }
-    lf.lfHeight = MulDiv(LeadingInteger(m_strSize), m_nLogPixelsY, 72);
+    // The size in points is the stored height: the text is drawn and
+    // printed at the size the field shows.
+    lf.lfHeight = LeadingInteger(m_strSize);
 
     lf.lfWeight = LogFont::FW_NORMAL;
     lf.lfItalic = 0;

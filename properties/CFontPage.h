@@ -51,7 +51,7 @@ public:
 
     // A field changed: the font is made again from the page's fields and
     // applied. Sizes above 1500 become 1500 and sizes below 2 become 5; the
-    // height is the size at the screen's dots per inch.
+    // stored height is the size in points, one to one.
     void OnChangeFont();
     // A colour from the colour button (RGB, or -1 for its default, which
     // this page leaves unset: white).
@@ -73,7 +73,8 @@ public:
     int m_bUnderline = 0;
     // The font made from the page's values.
     LogFont m_font;
-    // Dots per logical inch of the screen, vertically.
+    // Dots per logical inch of the screen, vertically: used only to read
+    // the size of a default font that is given in pixels.
     int m_nLogPixelsY = 96;
     QRgb m_clrTextColor = 0xFF000000;
 

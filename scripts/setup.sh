@@ -9,6 +9,7 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us
   libfreexl-dev libquazip1-qt6-dev mdbtools-dev libgif-dev zlib1g-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

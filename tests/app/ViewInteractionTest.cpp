@@ -689,6 +689,35 @@ TEST_F(ViewInteractionTest, DoubleClickOnATextEditsItInPlaceAndTheEditIsOneUndoS
     EXPECT_EQ(doc.m_elements.first()->m_strText, QStringLiteral("Old words\r\nsecond line"));
 }
 
+TEST_F(ViewInteractionTest, TheInPlaceEditorShowsTheTextAsLargeAsThePageDrawsIt)
+{
+    // A text's height is its size in points: n / 72 inch on the page, at
+    // the view's pixels per hundredth of an inch.
+    const struct {
+        float zoom;
+        int points;
+    } cases[] = {{kFineZoom, 36}, {kFineZoom, 12}, {2.0f, 20}, {3.0f, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.points);
+        Reset();
+        Make(850, 1100, c.zoom, kLargeView);
+        auto* text = new CText(QPoint(100, 100), QPoint(400, 200));
+        text->m_nPage = 1;
+        text->m_strText = QStringLiteral("Size");
+        LogFont lf = text->GetLogFont();
+        lf.lfHeight = c.points;
+        text->SetFont(lf);
+        Add(text);
+        DoubleClick(CentreOf(text));
+        CMyEdit* editor = view->GetInPlaceEditor();
+        ASSERT_NE(editor, nullptr);
+        const double pixels = c.points * 100.0 / 72.0 * view->GetMapping().ScaleY();
+        EXPECT_NEAR(editor->font().pixelSize(), pixels, 0.5);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ProcessEvents();
+    }
+}
+
 TEST_F(ViewInteractionTest, TabEndsTheEditWithoutTypingIntoTheText)
 {
     Make(850, 1100, kFineZoom, kLargeView);

@@ -514,7 +514,7 @@ TEST(PropertySheetTest, TextValuesAndFontGoBackUnchanged)
     EXPECT_EQ(font.m_strFace, QStringLiteral("Liberation Serif"));
     EXPECT_EQ(font.m_strStyle, QStringLiteral("Bold Italic"));
     EXPECT_EQ(font.m_bUnderline, 1);
-    EXPECT_EQ(font.m_strSize, QString::number(int(std::lround(32.0 * 72 / font.m_nLogPixelsY))));
+    EXPECT_EQ(font.m_strSize, QStringLiteral("32"));
     EXPECT_EQ(font.m_clrTextColor, 0xFF00FF00u);
     // The text page shows the text in its edit.
     ASSERT_TRUE(page.m_editText);

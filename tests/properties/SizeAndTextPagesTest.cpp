@@ -4,6 +4,7 @@
 // current while the publication changes outside it.
 
 #include "PaneFixture.h"
+#include "PdfReading.h"
 #include "TestSupport.h"
 #include "app/CChildFrame.h"
 #include "widgets/CLabel.h"
@@ -15,6 +16,8 @@
 #include "elements/BasicShapes.h"
 #include "elements/TextElements.h"
 #include "output/CBrowDataSource.h"
+#include "output/CPrintDlg.h"
+#include "output/PrinterQueries.h"
 #include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
 #include "properties/CShadowDlg.h"
@@ -27,16 +30,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -622,7 +629,6 @@ struct FontPageTest : PagesInFrameTest {
 TEST_F(FontPageTest, SizesAreClampedAndReadBackAsTyped)
 {
     CFontPage& page = sheet->m_pageFont;
-    const int dpi = page.m_nLogPixelsY;
     struct Case {
         const char* typed;
         int size;   // the size the font is made with
@@ -635,21 +641,70 @@ TEST_F(FontPageTest, SizesAreClampedAndReadBackAsTyped)
         SCOPED_TRACE(c.typed);
         TypeAndLeave(page.m_cboSize, QString::fromLatin1(c.typed));
         ASSERT_TRUE(text->HasFont());
-        EXPECT_EQ(text->GetLogFont().lfHeight, CFontPage::MulDiv(c.size, dpi, 72));
+        // The size typed is the height stored, whatever the screen.
+        EXPECT_EQ(text->GetLogFont().lfHeight, c.size);
         // The pane shows the element's font again: the size as made.
         EXPECT_EQ(page.m_cboSize->currentText(), QString::number(c.size));
     }
-    // Every size of the list, and any typed size, reads back as typed.
+    // Every size of the list, and any other stored height, shows as it is
+    // stored: a height of 48 is 48.
     QStringList sizes = CFontPage::StandardSizes();
     ASSERT_EQ(sizes.size(), 34);
     EXPECT_FALSE(sizes.contains(QStringLiteral("7")));
-    sizes << QStringLiteral("7") << QStringLiteral("13") << QStringLiteral("120");
+    sizes << QStringLiteral("7") << QStringLiteral("13") << QStringLiteral("120") << QStringLiteral("47");
     for (const QString& size : sizes) {
         LogFont lf = text->GetLogFont();
-        lf.lfHeight = CFontPage::MulDiv(size.toInt(), dpi, 72);
+        lf.lfHeight = size.toInt();
         page.SetLogFont(lf);
         EXPECT_EQ(page.m_strSize, size);
     }
+    // Shown in the pane from the element, a stored 48 reads 48.
+    LogFont lf = text->GetLogFont();
+    lf.lfHeight = 48;
+    text->SetFont(lf);
+    Show(text, 1);
+    EXPECT_EQ(page.m_cboSize->currentText(), QStringLiteral("48"));
+}
+
+TEST_F(FontPageTest, TheSizeTypedIsTheSizePrinted)
+{
+    CFontPage& page = sheet->m_pageFont;
+    TypeAndLeave(page.m_cboSize, QStringLiteral("36"));
+    ASSERT_EQ(page.m_cboSize->currentText(), QStringLiteral("36"));
+    text->m_strText = QStringLiteral("HHHH");
+    text->m_bShadow = 0;
+
+    // File > Print into a PDF file: one sheet of one label.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("font.pdf"));
+    QPrinter* printer = PrinterQueries::DefaultSettings();
+    ASSERT_NE(printer, nullptr);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    view->m_printLayout.m_nRows = 1;
+    view->m_printLayout.m_nCols = 1;
+    const DialogResponder previous = SetDialogResponder([](QDialog& d) {
+        if (auto* options = qobject_cast<CPrintDlg*>(&d)) {
+            options->PagesEdit()->setText(QStringLiteral("1"));
+            options->OnOK();
+            return d.result();
+        }
+        return int(qobject_cast<QPrintDialog*>(&d) ? QDialog::Accepted : QDialog::Rejected);
+    });
+    view->RouteCommand(Cmd::ID_FILE_PRINT);
+    SetDialogResponder(previous);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+
+    // The word's width on paper is that of the text's font at 36 points.
+    const QList<PdfWord> words = PdfWords(pdf);
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_EQ(words[0].text, QStringLiteral("HHHH"));
+    const std::optional<QFont> font = TextElementFont(text->GetLogFont());
+    ASSERT_TRUE(font);
+    QFont large = *font;
+    large.setPixelSize(3600);
+    const double points = QFontMetricsF(large).horizontalAdvance(QStringLiteral("HHHH")) / 100.0;
+    EXPECT_NEAR(words[0].box.width(), points, points * 0.03);
 }
 
 TEST_F(FontPageTest, StyleFaceEffectsAndColourReachTheText)
