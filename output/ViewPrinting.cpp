@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -40,7 +41,24 @@ const QString kNoDataSourcePreviewText = QStringLiteral(
     "by clicking on 'Set Database' \n"
     "or remove the database-linked text elements from your document.");
 
+const QString kNoRecordsText =
+    QStringLiteral("The data source holds no records. There is nothing to print.");
+
 constexpr int kBookletCategory = 5;
+
+// The preview window's own print action: the one its toolbar offers under
+// the name "Print".
+QAction* PreviewPrintAction(QPrintPreviewDialog& dialog)
+{
+    const QString name = QPrintPreviewDialog::tr("Print");
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        QString text = action->text();
+        text.remove(QLatin1Char('&'));
+        if (text == name || text == QStringLiteral("Print"))
+            return action;
+    }
+    return nullptr;
+}
 
 // The application's printer settings; a printer of our own when there is
 // no application.
@@ -82,6 +100,12 @@ bool CLumettoView::CheckDbTexts(bool bPrint)
     }
     if (m_bHasDbText && doc->m_nRecordCount == -1) {
         AfxMessageBox(bPrint ? kNoDataSourcePrintText : kNoDataSourcePreviewText);
+        return false;
+    }
+    // The table's first row names the columns: without a row after it there
+    // is no label to print. The preview still shows the layout.
+    if (bPrint && m_bHasDbText && doc->m_nRecordCount <= 1) {
+        AfxMessageBox(kNoRecordsText);
         return false;
     }
     return true;
@@ -133,17 +157,33 @@ void CLumettoView::OnFilePrintPreview()
         if (doc->m_nCategory == kBookletCategory)
             m_printLayout.m_nPagesToPrint = doc->m_nPageCount;
 
-        std::unique_ptr<QPrinter> own;
-        QPrinter& printer = PrinterSettings(own);
-        printer.setPrintRange(QPrinter::AllPages);
-        printer.setFromTo(0, 0);
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* pPrinter) {
-                    if (pPrinter)
-                        PrintSheets(*pPrinter, true);
+        // The preview's print button closes the preview and runs File >
+        // Print: its checks, the print options and the print dialog, and
+        // sheets without the preview's cell outlines. The preview's own
+        // printing would put what it draws on paper.
+        bool bPrintRequested = false;
+        {
+            std::unique_ptr<QPrinter> own;
+            QPrinter& printer = PrinterSettings(own);
+            printer.setPrintRange(QPrinter::AllPages);
+            printer.setFromTo(0, 0);
+            QPrintPreviewDialog dialog(&printer, this);
+            connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                    [this](QPrinter* pPrinter) {
+                        if (pPrinter)
+                            PrintSheets(*pPrinter, true);
+                    });
+            if (QAction* print = PreviewPrintAction(dialog)) {
+                disconnect(print, &QAction::triggered, &dialog, nullptr);
+                connect(print, &QAction::triggered, &dialog, [&dialog, &bPrintRequested]() {
+                    bPrintRequested = true;
+                    dialog.accept();
                 });
-        RunModalDialog(dialog);
+            }
+            RunModalDialog(dialog);
+        }
+        if (bPrintRequested)
+            RouteCommand(Cmd::ID_FILE_PRINT);
     } catch (...) {
         ShowUnexpectedError();
     }

@@ -4,6 +4,7 @@
 // view's Print and Print Preview commands printing to a PDF file.
 
 #include "ElementTestSupport.h"
+#include "PdfReading.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -12,11 +13,14 @@
 #include "elements/BasicShapes.h"
 #include "elements/TextElements.h"
 #include "output/CPrintDlg.h"
+#include "output/DelimitedReader.h"
 #include "output/PageRenderer.h"
 #include "output/PrinterQueries.h"
 #include "output/SheetPrinting.h"
 #include "resources/CommandIds.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -29,7 +33,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -420,6 +426,12 @@ struct ViewPrinting : ::testing::Test {
     QString pagesToPrint = QStringLiteral("4");
     bool acceptPrint = true;
     int previewPages = -1;
+    bool printFromPreview = false;
+    // Dialogs that ran on their own, past the program's dialog seam: named
+    // here and answered OK at once, so that they cannot block and what they
+    // would do shows.
+    QStringList strayDialogs;
+    QTimer strayWatch;
 
     ViewPrinting()
     {
@@ -445,10 +457,28 @@ struct ViewPrinting : ::testing::Test {
                     widget->updatePreview();
                     previewPages = widget->pageCount();
                 }
+                if (printFromPreview) {
+                    // The preview's own print button, as its toolbar shows it.
+                    for (QAction* action : d.findChildren<QAction*>())
+                        if (action->text() == QStringLiteral("Print") && action->isVisible()) {
+                            action->trigger();
+                            break;
+                        }
+                    ProcessEvents();
+                    return d.isVisible() ? int(QDialog::Rejected) : d.result();
+                }
                 return int(QDialog::Rejected);
             }
             return int(QDialog::Rejected);
         });
+        strayWatch.setInterval(50);
+        QObject::connect(&strayWatch, &QTimer::timeout, [this]() {
+            if (auto* stray = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                strayDialogs << QString::fromLatin1(stray->metaObject()->className());
+                stray->accept();
+            }
+        });
+        strayWatch.start();
         doc.m_nWidth = 200;
         doc.m_nHeight = 100;
         doc.m_nPageCount = 2;
@@ -545,4 +575,102 @@ TEST_F(ViewPrinting, PreviewShowsSheetsAndBookletSides)
     view->OnFilePrintPreview();
     EXPECT_EQ(previewPages, 4);
     EXPECT_EQ(view->m_printLayout.m_nPagesToPrint, 5);
+}
+
+// Grey pixels: the preview's dotted cell outlines, where they are drawn.
+int GreyPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+            const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (hi < 235 && hi - lo < 40)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(ViewPrinting, PrintingFromThePreviewIsFilePrint)
+{
+    // A red square in each of six labels: the preview outlines the cells,
+    // the paper does not.
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    doc.m_nPageCount = 1;
+    pagesToPrint = QStringLiteral("1");
+    printFromPreview = true;
+    view->OnFilePrintPreview();
+    EXPECT_TRUE(strayDialogs.isEmpty()) << strayDialogs.join(u'|').toStdString();
+    // The preview closes; File > Print runs its print options and its
+    // print dialog.
+    EXPECT_EQ(dialogs, (QStringList{"options", "preview", "options", "print"}));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QImage sheet = PdfPageImage(pdf, 1, 100);
+    ASSERT_FALSE(sheet.isNull());
+    // The printer's margins may shift the labels; the squares are there.
+    int red = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) == kRed)
+                ++red;
+    EXPECT_GT(red, 6 * 300);
+    EXPECT_EQ(GreyPixels(sheet), 0);
+}
+
+TEST_F(ViewPrinting, PrintingFromThePreviewMakesFilePrintsChecks)
+{
+    // A database text with no data column: the preview shows it, printing
+    // refuses with File > Print's message and prints nothing.
+    doc.m_elements = {TextOf<CDbText>(1, {50, 50, 250, 150}, QStringLiteral("<<TextFromDB>>"))};
+    doc.m_nPageCount = 1;
+    doc.m_ppRecords = Records({true, true});
+    doc.m_nRecordCount = 3;
+    doc.m_nFieldCount = 2;
+    pagesToPrint = QStringLiteral("1");
+    printFromPreview = true;
+    view->OnFilePrintPreview();
+    EXPECT_TRUE(strayDialogs.isEmpty()) << strayDialogs.join(u'|').toStdString();
+    if (QFile::exists(pdf)) {
+        ADD_FAILURE() << "printed";
+        for (const PdfWord& word : PdfWords(pdf))
+            EXPECT_NE(word.text, QStringLiteral("<<TextFromDB>>"));
+    }
+    EXPECT_EQ(dialogs, (QStringList{"options", "preview"}));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("Data column not set!!")));
+}
+
+TEST_F(ViewPrinting, ADataSourceWithoutRecordsPrintsNothing)
+{
+    // Only the column names, or nothing at all.
+    for (const char* csv : {"id,name\n", ""}) {
+        SCOPED_TRACE(csv);
+        MailMergeTable table;
+        table.m_nRecordCount = 0;
+        if (*csv) {
+            ASSERT_EQ(DelimitedReader::ReadText(QString::fromLatin1(csv), QStringLiteral(","), true, table),
+                      DelimitedReader::ReadResult::Ok);
+        }
+        doc.m_ppRecords = table.m_ppRecords;
+        doc.m_nRecordCount = table.m_nRecordCount;
+        doc.m_nFieldCount = table.m_nFieldCount;
+        qDeleteAll(doc.m_elements);
+        doc.m_elements = {TextOf<CDbText>(1, {50, 50, 250, 150}, QStringLiteral("x"), QStringLiteral("1"))};
+        boxes.Clear();
+        dialogs.clear();
+
+        view->OnFilePrint();
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList{QStringLiteral("The data source holds no records. There is nothing to print.")});
+        EXPECT_TRUE(dialogs.isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf));
+
+        // The preview still shows the layout.
+        boxes.Clear();
+        view->OnFilePrintPreview();
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+        EXPECT_EQ(dialogs, (QStringList{"options", "preview"}));
+    }
 }
