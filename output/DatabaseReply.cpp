@@ -85,6 +85,25 @@ bool CountFits(const Reader& reader, quint64 texts)
 
 } // namespace
 
+const QString kTableTooLargeMessage = QStringLiteral("The table is too large to be used as a data source.");
+
+bool WithinLimits(const DataTable& table)
+{
+    const qsizetype columns = table.columns.size();
+    if (columns && table.rows.size() > DataSourceBackend::kMaxCellCount / columns)
+        return false;
+    qsizetype textLength = 0;
+    for (const QString& name : table.columns)
+        textLength += name.size();
+    for (const QStringList& row : table.rows) {
+        for (qsizetype c = 0; c < columns && c < row.size(); ++c)
+            textLength += row[c].size();
+        if (textLength > DataSourceBackend::kMaxTextLength)
+            return false;
+    }
+    return textLength <= DataSourceBackend::kMaxTextLength;
+}
+
 QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables)
 {
     QByteArray out = Header(kTables);
@@ -98,6 +117,9 @@ QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables)
 
 QByteArray EncodeTable(const DataTable& table)
 {
+    // What the program would refuse is not sent: it is told why instead.
+    if (!WithinLimits(table))
+        return EncodeMessage(kTableTooLargeMessage);
     QByteArray out = Header(kTable);
     const qsizetype columns = table.columns.size();
     AppendNumber(out, quint32(columns));
@@ -148,9 +170,18 @@ bool Decode(const QByteArray& reply, Decoded& decoded)
         const quint64 cells = quint64(columns) * (quint64(rows) + 1);
         if (quint64(columns) * rows > quint64(DataSourceBackend::kMaxCellCount) || !CountFits(reader, cells))
             return false;
+        // The characters of all texts together are bounded as the cells
+        // are: a reply may not bring in more than a table may hold.
+        qsizetype textLength = 0;
+        const auto text = [&](QString& value) {
+            if (!reader.Text(value))
+                return false;
+            textLength += value.size();
+            return textLength <= DataSourceBackend::kMaxTextLength;
+        };
         result.table.columns.resize(columns);
         for (QString& name : result.table.columns) {
-            if (!reader.Text(name))
+            if (!text(name))
                 return false;
         }
         result.table.rows.reserve(rows);
@@ -158,7 +189,7 @@ bool Decode(const QByteArray& reply, Decoded& decoded)
             QStringList row;
             row.resize(columns);
             for (QString& value : row) {
-                if (!reader.Text(value))
+                if (!text(value))
                     return false;
             }
             result.table.rows.append(std::move(row));

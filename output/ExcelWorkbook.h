@@ -30,6 +30,10 @@ public:
     static std::unique_ptr<ExcelWorkbook> OpenXls(const QString& path, QString& error);
     using Limits = ExcelSheetLimits;
     static std::unique_ptr<ExcelWorkbook> OpenXlsx(const QString& path, QString& error, Limits limits = Limits());
+    // The deepest the elements of an Excel 2007 workbook's XML parts may
+    // nest (real workbooks stay near ten); a deeper part is refused as too
+    // large.
+    static constexpr int kMaxXmlDepth = 256;
 
     QList<TableEntry> Tables() const override;
     bool ReadTable(const QString& name, DataTable& table, QString& error) override;

@@ -31,6 +31,7 @@ constexpr qsizetype kMaxSheets = 65536;
 // The sheet's bounds in Excel 2007 and later.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+constexpr int kMaxXmlDepth = ExcelWorkbook::kMaxXmlDepth;
 
 enum class DateKind { None, Date, Time, DateTime };
 
@@ -157,21 +158,79 @@ QString FolderOf(const QString& part)
     return slash < 0 ? QString() : part.left(slash + 1);
 }
 
+// The XML of one part, read token by token with the depth of its elements
+// counted: an element nested deeper than kMaxXmlDepth stops the reading
+// with an error (TooDeep() says so), so a small part that only opens
+// elements costs neither memory, stack nor time. The parsers read through
+// Next() alone: the base reader's own loops go deeper unseen (its element
+// text calls itself once per level, to the stack's end), so they are
+// closed to them.
+class PartXmlReader : public QXmlStreamReader {
+public:
+    explicit PartXmlReader(QIODevice* device)
+        : QXmlStreamReader(device)
+    {
+    }
+
+    TokenType Next()
+    {
+        const TokenType token = QXmlStreamReader::readNext();
+        if (token == StartElement) {
+            if (++m_nDepth > kMaxXmlDepth) {
+                m_bTooDeep = true;
+                raiseError(QStringLiteral("The elements nest too deeply."));
+                return Invalid;
+            }
+        } else if (token == EndElement) {
+            --m_nDepth;
+        }
+        return token;
+    }
+    bool TooDeep() const { return m_bTooDeep; }
+
+    // The text of the element the reader stands on, its children's text
+    // included; the reader ends on the element's end.
+    QString ElementText()
+    {
+        QString text;
+        int depth = 1;
+        while (depth > 0 && !atEnd()) {
+            switch (Next()) {
+            case Characters:
+            case EntityReference: text += this->text(); break;
+            case StartElement: ++depth; break;
+            case EndElement: --depth; break;
+            default: break;
+            }
+        }
+        return text;
+    }
+
+    TokenType readNext() = delete;
+    QString readElementText(ReadElementTextBehaviour = ErrorOnUnexpectedElement) = delete;
+    bool readNextStartElement() = delete;
+    void skipCurrentElement() = delete;
+
+private:
+    int m_nDepth = 0;
+    bool m_bTooDeep = false;
+};
+
 // The text of a rich-text element (<si> or <is>): its <t> runs, without the
 // phonetic runs. The reader stands on the element's start and ends on its
 // end.
-QString ReadRichText(QXmlStreamReader& xml)
+QString ReadRichText(PartXmlReader& xml)
 {
     QString text;
     int depth = 1, phonetic = 0;
     while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+        xml.Next();
         if (xml.isStartElement()) {
             ++depth;
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t")) {
-                const QString run = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                const QString run = xml.ElementText();
                 --depth;
                 if (!phonetic)
                     text += run;
@@ -266,7 +325,7 @@ public:
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, Relationship> packageRels;
         if (ParsePart(QStringLiteral("_rels/.rels"), error,
-                      [&](QXmlStreamReader& xml) { return ParseRelationships(xml, QString(), packageRels); })) {
+                      [&](PartXmlReader& xml) { return ParseRelationships(xml, QString(), packageRels); })) {
             for (const Relationship& rel : std::as_const(packageRels)) {
                 if (rel.type.endsWith(QLatin1String("/officeDocument"))) {
                     workbookPart = rel.target;
@@ -278,9 +337,9 @@ public:
         }
         QList<QString> sheetRelIds;
         bool workbookDamaged = false;
-        const bool workbookRead = ParsePart(workbookPart, error, [&](QXmlStreamReader& xml) {
+        const bool workbookRead = ParsePart(workbookPart, error, [&](PartXmlReader& xml) {
             while (!xml.atEnd()) {
-                xml.readNext();
+                xml.Next();
                 if (!xml.isStartElement())
                     continue;
                 if (xml.name() == QLatin1String("workbookPr")) {
@@ -321,7 +380,7 @@ public:
         QHash<QString, Relationship> rels;
         const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
                                  + QStringLiteral(".rels");
-        if (!ParsePart(relsPart, error, [&](QXmlStreamReader& xml) { return ParseRelationships(xml, folder, rels); })
+        if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); })
             && m_bTooLarge)
             return false;
         for (const QString& id : sheetRelIds)
@@ -335,11 +394,11 @@ public:
                 stylesPart = rel.target;
         }
         if (HasPart(stringsPart)) {
-            if (!ParsePart(stringsPart, error, [&](QXmlStreamReader& xml) { return ParseSharedStrings(xml, error); }))
+            if (!ParsePart(stringsPart, error, [&](PartXmlReader& xml) { return ParseSharedStrings(xml, error); }))
                 return false;
         }
         if (HasPart(stylesPart)) {
-            if (!ParsePart(stylesPart, error, [&](QXmlStreamReader& xml) { return ParseStyles(xml, error); }))
+            if (!ParsePart(stylesPart, error, [&](PartXmlReader& xml) { return ParseStyles(xml, error); }))
                 return false;
         }
         return true;
@@ -350,7 +409,7 @@ protected:
     {
         const QString part = m_sheetParts.value(index);
         bool cellsRefused = false;
-        const bool read = !part.isEmpty() && ParsePart(part, error, [&](QXmlStreamReader& xml) {
+        const bool read = !part.isEmpty() && ParsePart(part, error, [&](PartXmlReader& xml) {
             cellsRefused = !ParseCells(xml, index, cells, error);
             return !cellsRefused;
         });
@@ -377,13 +436,13 @@ private:
     }
 
     // The cells of a sheet that hold values, within the limits of a table.
-    bool ParseCells(QXmlStreamReader& xml, int index, QList<Cell>& cells, QString& error)
+    bool ParseCells(PartXmlReader& xml, int index, QList<Cell>& cells, QString& error)
     {
         int row = -1, column = -1;
         qsizetype count = 0;
         qsizetype textLength = 0;
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.Next();
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == QLatin1String("row")) {
@@ -410,13 +469,13 @@ private:
                 QString value, inlineText;
                 bool hasInline = false;
                 while (!xml.atEnd()) {
-                    xml.readNext();
+                    xml.Next();
                     if (xml.isEndElement() && xml.name() == QLatin1String("c"))
                         break;
                     if (!xml.isStartElement())
                         continue;
                     if (xml.name() == QLatin1String("v"))
-                        value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                        value = xml.ElementText();
                     else if (xml.name() == QLatin1String("is")) {
                         inlineText = ReadRichText(xml);
                         hasInline = true;
@@ -477,8 +536,8 @@ private:
     }
 
     // Runs parse over the part as it inflates. False with the reason in
-    // error when the part is missing, damaged or too large (m_bTooLarge is
-    // then set), or when parse says so.
+    // error when the part is missing, damaged, too large or nested too
+    // deeply (m_bTooLarge is then set), or when parse says so.
     template <class Parse>
     bool ParsePart(const QString& name, QString& error, Parse parse)
     {
@@ -498,10 +557,11 @@ private:
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
         }
-        QXmlStreamReader xml(&device);
+        PartXmlReader xml(&device);
         const bool parsed = parse(xml);
-        // The stated size may lie: the device stops at the limit.
-        if (device.TooLarge()) {
+        // The stated size may lie: the device stops at the limit. Elements
+        // nested past the limit are refused the same way.
+        if (device.TooLarge() || xml.TooDeep()) {
             m_bTooLarge = true;
             error = TooLargeText();
             return false;
@@ -515,10 +575,10 @@ private:
         return true;
     }
 
-    static bool ParseRelationships(QXmlStreamReader& xml, const QString& folder, QHash<QString, Relationship>& rels)
+    static bool ParseRelationships(PartXmlReader& xml, const QString& folder, QHash<QString, Relationship>& rels)
     {
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.Next();
             if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
@@ -536,11 +596,11 @@ private:
     // The shared strings of all sheets together, no more than twice what a
     // table may hold: a small part that repeats an empty string millions of
     // times is refused before the list grows.
-    bool ParseSharedStrings(QXmlStreamReader& xml, QString& error)
+    bool ParseSharedStrings(PartXmlReader& xml, QString& error)
     {
         qsizetype textLength = 0;
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.Next();
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
                 QString text = ReadRichText(xml);
                 textLength += text.size();
@@ -559,12 +619,12 @@ private:
         return true;
     }
 
-    bool ParseStyles(QXmlStreamReader& xml, QString& error)
+    bool ParseStyles(PartXmlReader& xml, QString& error)
     {
         QHash<int, QString> formats;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.Next();
             if (xml.isStartElement()) {
                 const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == QLatin1String("numFmt"))

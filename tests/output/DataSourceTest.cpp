@@ -821,6 +821,41 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
     EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Runs read with this process's address space limited to what it takes now
+// and 128 MB more. An allocation that fails there counts as a failed read.
+bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("no /proc/self/statm");
+        return false;
+    }
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    rlimit old {};
+    if (pages <= 0 || getrlimit(RLIMIT_AS, &old) != 0) {
+        error = QStringLiteral("the address space cannot be measured");
+        return false;
+    }
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
+        limit.rlim_cur = old.rlim_cur;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+        error = QStringLiteral("the address space cannot be limited");
+        return false;
+    }
+    bool done = false;
+    try {
+        done = read(error);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("out of memory");
+    }
+    setrlimit(RLIMIT_AS, &old);
+    return done;
+}
+#endif
+
 // A part is inflated as it is parsed: a tiny workbook needs no more address
 // space than its content.
 TEST_F(DataSource, ATinyWorkbookReadsUnderAnAddressSpaceLimit)
@@ -829,28 +864,88 @@ TEST_F(DataSource, ATinyWorkbookReadsUnderAnAddressSpaceLimit)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #else
     const QString path = Xlsx(QStringLiteral("tiny.xlsx"));
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-    ASSERT_GT(pages, 0);
-    rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    rlimit limit = old;
-    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
-    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
-        limit.rlim_cur = old.rlim_cur;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
     Rows rows;
     QString error;
-    bool read = false;
-    try {
-        read = Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error);
-    } catch (const std::bad_alloc&) {
-        error = QStringLiteral("out of memory");
-    }
-    setrlimit(RLIMIT_AS, &old);
-    EXPECT_TRUE(read) << error.toStdString();
+    EXPECT_TRUE(ReadUnderAddressSpaceLimit(
+        [&](QString& why) { return Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &why); },
+        error))
+        << error.toStdString();
     EXPECT_EQ(Show(rows), Show(kPeople));
+#endif
+}
+
+// However deeply the elements of a part nest, the workbook is read or
+// refused within the same small memory and stack (a cell's text nested
+// 200,000 deep took the stack's end before): nesting past the limit, in any
+// part, is refused as too large as soon as it is met.
+TEST_F(DataSource, WorkbookPartsNestedTooDeeplyAreRefusedAsTooLarge)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    const int limit = ExcelWorkbook::kMaxXmlDepth;
+    // levels elements around the text; or a letter inside each of them.
+    const auto around = [](int levels, const QByteArray& text) {
+        return QByteArray("<r>").repeated(levels) + text + QByteArray("</r>").repeated(levels);
+    };
+    const auto lettered = [](int levels) {
+        return QByteArray("<r>x").repeated(levels) + QByteArray("</r>").repeated(levels);
+    };
+    const QString people = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QByteArray peopleXml = WorkbookParts()[6].second;
+    ASSERT_TRUE(peopleXml.contains("<is><t>yes</t></is>"));
+    // The inline string of E4 nested: worksheet, sheetData, row, c, is and
+    // t hold six levels.
+    const auto inlineYes = [&](int levels) {
+        return Replaced(WorkbookParts(), people,
+                        QByteArray(peopleXml).replace("<is><t>yes</t></is>", "<is><t>" + around(levels, "yes") + "</t></is>"));
+    };
+    const auto inPart = [](const QString& name, const QByteArray& from, const QByteArray& to) {
+        ZipParts parts = WorkbookParts();
+        for (auto& part : parts) {
+            if (part.first == name) {
+                EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
+                part.second.replace(from, to);
+            }
+        }
+        return parts;
+    };
+    const QByteArray deep = lettered(200000);
+    struct Case {
+        const char* what;
+        ZipParts parts;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a cell's text at the limit", inlineYes(limit - 6), true},
+        {"a cell's text one past the limit", inlineYes(limit - 5), false},
+        {"a cell's value 200,000 deep", inPart(people, "<v>34</v>", "<v>" + deep + "</v>"), false},
+        {"a shared string 200,000 deep",
+         inPart(QStringLiteral("xl/sharedStrings.xml"), "</sst>", "<si><t>" + deep + "</t></si></sst>"), false},
+        {"a sheet 100,000 elements deep, never closed",
+         Replaced(WorkbookParts(), people, Sheet(QByteArray("<row>").repeated(100000))), false},
+        {"the workbook part", inPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", deep), false},
+        {"the package's relationships", inPart(QStringLiteral("_rels/.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the workbook's relationships",
+         inPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the styles", inPart(QStringLiteral("xl/styles.xml"), "</cellXfs>", "</cellXfs>" + deep), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Xlsx(QStringLiteral("deep%1.xlsx").arg(++n), c.parts);
+        EXPECT_LT(QFileInfo(path).size(), 256 * 1024);
+        Rows rows;
+        QString error;
+        const bool read = ReadUnderAddressSpaceLimit(
+            [&](QString& why) { return Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &why); },
+            error);
+        EXPECT_EQ(read, c.reads) << error.toStdString();
+        if (c.reads)
+            EXPECT_EQ(Show(rows), Show(kPeople));
+        else
+            EXPECT_EQ(error, QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(path));
+    }
 #endif
 }
 

@@ -124,6 +124,70 @@ TEST(DatabaseReader, RepliesReadBackAndDamagedOnesAreRefused)
         EXPECT_FALSE(DatabaseReply::Decode(c.reply, decoded)) << c.what;
 }
 
+// A reply brings in no more text than a table may hold, the column names
+// counted; the reader tells why instead of sending a table past the limits.
+TEST(DatabaseReader, RepliesPastTheTextLimitAreRefused)
+{
+    const qsizetype limit = DataSourceBackend::kMaxTextLength;
+    // A table reply written out by hand: one column "N", rows of the
+    // lengths given.
+    const auto reply = [](const QList<qsizetype>& lengths) {
+        QByteArray out = QByteArray("PMDB\x01\x01", 6);
+        const auto number = [&](quint32 n) {
+            for (int i = 0; i < 4; ++i)
+                out.append(char((n >> (8 * i)) & 0xFF));
+        };
+        number(1);
+        number(quint32(lengths.size()));
+        number(1);
+        out.append('N');
+        for (const qsizetype length : lengths) {
+            number(quint32(length));
+            out.append(QByteArray(length, 'x'));
+        }
+        return out;
+    };
+    const qsizetype quarter = limit / 4;
+    struct Case {
+        const char* what;
+        QList<qsizetype> lengths;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the limit", {quarter, quarter, quarter, limit - 3 * quarter - 1}, true},
+        {"one character past it", {quarter, quarter, quarter, limit - 3 * quarter}, false},
+        {"one value past it", {limit}, false},
+        {"many empty values and one long one", {0, 0, 0, 0, limit + 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded decoded;
+        EXPECT_EQ(DatabaseReply::Decode(reply(c.lengths), decoded), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(decoded.kind, Decoded::Kind::Table);
+            EXPECT_EQ(decoded.table.rows.size(), c.lengths.size());
+        }
+    }
+
+    // The reader's side: a table past either limit goes as a message.
+    DataTable table;
+    table.columns = {QStringLiteral("N")};
+    table.rows = {{QString(quarter, QLatin1Char('x'))}, {QString(quarter, QLatin1Char('x'))},
+                  {QString(quarter, QLatin1Char('x'))}, {QString(limit - 3 * quarter - 1, QLatin1Char('x'))}};
+    Decoded decoded;
+    ASSERT_TRUE(DatabaseReply::Decode(DatabaseReply::EncodeTable(table), decoded));
+    EXPECT_EQ(decoded.kind, Decoded::Kind::Table);
+    table.rows.last().first().append(QLatin1Char('x'));
+    ASSERT_TRUE(DatabaseReply::Decode(DatabaseReply::EncodeTable(table), decoded));
+    EXPECT_EQ(decoded.kind, Decoded::Kind::Message);
+    EXPECT_EQ(decoded.message, DatabaseReply::kTableTooLargeMessage);
+    DataTable wide;
+    wide.columns.resize(DataSourceBackend::kMaxCellCount / 2 + 1);
+    wide.rows = {QStringList(wide.columns), QStringList(wide.columns)};
+    ASSERT_TRUE(DatabaseReply::Decode(DatabaseReply::EncodeTable(wide), decoded));
+    EXPECT_EQ(decoded.kind, Decoded::Kind::Message);
+}
+
 TEST(DatabaseReader, ReadsWorkbooksInItsOwnProcessWithLimits)
 {
     // The real reader answers as the program's own readers do.
