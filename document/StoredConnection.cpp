@@ -10,74 +10,104 @@ bool IsPasswordKey(QStringView key)
     return name == QLatin1String("pwd") || name.endsWith(QLatin1String("password"));
 }
 
-// Where a value that starts at from ends: at its closing quote or brace when
-// it is quoted ("...", '...' or {...}, the closing character doubled inside),
-// else at the next ";" (or the end).
-qsizetype EndOfValue(QStringView text, qsizetype from, bool* quoted = nullptr)
+// One field of a connection string.
+struct Field {
+    QStringView key;           // up to its "=", or the whole field without one
+    qsizetype valueStart = -1; // just after the "="; -1 without one
+    qsizetype end = 0;         // its ";", or the end of the text
+    QString value;             // unquoted
+};
+
+// The field that starts at from. A value is quoted when, after blanks, it
+// opens with ", ' or { and closes with the matching character (doubled
+// inside) followed by nothing but blanks up to the ";" or the end; any
+// other value runs to the next ";".
+Field FieldAt(QStringView text, qsizetype from)
 {
-    qsizetype i = from;
+    Field field;
+    const qsizetype semicolon = text.indexOf(QLatin1Char(';'), from);
+    const qsizetype fieldEnd = semicolon < 0 ? text.size() : semicolon;
+    const qsizetype equals = text.indexOf(QLatin1Char('='), from);
+    if (equals < 0 || equals > fieldEnd) {
+        field.key = text.mid(from, fieldEnd - from);
+        field.end = fieldEnd;
+        return field;
+    }
+    field.key = text.mid(from, equals - from);
+    field.valueStart = equals + 1;
+    qsizetype i = field.valueStart;
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
-    if (quoted)
-        *quoted = false;
-    if (i < text.size()) {
-        const QChar open = text[i];
-        const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
-        if (open == QLatin1Char('"') || open == QLatin1Char('\'') || open == QLatin1Char('{')) {
-            for (qsizetype j = i + 1; j < text.size(); ++j) {
-                if (text[j] != close)
-                    continue;
-                if (j + 1 < text.size() && text[j + 1] == close) {
-                    ++j;
-                    continue;
-                }
-                if (quoted)
-                    *quoted = true;
-                const qsizetype semicolon = text.indexOf(QLatin1Char(';'), j + 1);
-                return semicolon < 0 ? text.size() : semicolon;
+    if (i < text.size()
+        && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\'') || text[i] == QLatin1Char('{'))) {
+        const QChar close = text[i] == QLatin1Char('{') ? QLatin1Char('}') : text[i];
+        QString content;
+        for (qsizetype j = i + 1; j < text.size(); ++j) {
+            if (text[j] != close) {
+                content += text[j];
+                continue;
             }
-            // Never closed: the rest of the text is the value.
-            return text.size();
+            if (j + 1 < text.size() && text[j + 1] == close) {
+                content += close;
+                ++j;
+                continue;
+            }
+            qsizetype k = j + 1;
+            while (k < text.size() && text[k] == QLatin1Char(' '))
+                ++k;
+            if (k == text.size() || text[k] == QLatin1Char(';')) {
+                field.end = k;
+                field.value = std::move(content);
+                return field;
+            }
+            break;
         }
     }
-    const qsizetype semicolon = text.indexOf(QLatin1Char(';'), from);
-    return semicolon < 0 ? text.size() : semicolon;
+    field.end = fieldEnd;
+    field.value = text.mid(field.valueStart, fieldEnd - field.valueStart).toString();
+    return field;
 }
 
-// The connection string with every password field emptied. A password that
-// is not quoted may hold ";" and anything else, so it runs to the end of the
-// connection (the connections this program builds put it last); nothing of
-// it is kept.
+// Calls visit (field) for each field in order while it returns true.
+template <class Visit>
+void ForEachField(QStringView text, Visit visit)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const Field field = FieldAt(text, i);
+        if (!visit(field, i))
+            return;
+        i = field.end + 1;
+    }
+}
+
+// The connection string with its password emptied: the first password
+// field keeps its key, and nothing after it is kept.
 QString ConnectionStringWithoutPassword(QStringView connection)
 {
     QString out;
-    qsizetype i = 0;
-    while (i < connection.size()) {
-        const qsizetype semicolon = connection.indexOf(QLatin1Char(';'), i);
-        const qsizetype fieldEnd = semicolon < 0 ? connection.size() : semicolon;
-        const qsizetype equals = connection.indexOf(QLatin1Char('='), i);
-        qsizetype end = fieldEnd;
-        if (equals >= 0 && equals < fieldEnd) {
-            bool quoted = false;
-            end = EndOfValue(connection, equals + 1, &quoted);
-            if (IsPasswordKey(connection.mid(i, equals - i))) {
-                out += connection.mid(i, equals + 1 - i);
-                if (!quoted)
-                    return out + QLatin1Char(';');
-            } else {
-                out += connection.mid(i, end - i);
-            }
-        } else {
-            // A field without a value is kept as it is.
-            out += connection.mid(i, end - i);
-        }
-        i = end;
-        if (i < connection.size()) {
+    ForEachField(connection, [&](const Field& field, qsizetype start) {
+        if (field.valueStart >= 0 && IsPasswordKey(field.key)) {
+            out += connection.mid(start, field.valueStart - start);
             out += QLatin1Char(';');
-            ++i;
+            return false;
         }
-    }
+        out += connection.mid(start, field.end - start);
+        if (field.end < connection.size())
+            out += QLatin1Char(';');
+        return true;
+    });
     return out;
+}
+
+bool NeedsQuotes(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('{')
+            || c == QLatin1Char('}'))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -103,3 +133,37 @@ QString ConnectionWithoutPassword(const QString& connection)
     }
     return ConnectionStringWithoutPassword(connection);
 }
+
+namespace ConnectionString {
+
+QString QuotedForProvider(const QString& value)
+{
+    if (!NeedsQuotes(value))
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString QuotedForDriver(const QString& value)
+{
+    if (!NeedsQuotes(value))
+        return value;
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
+}
+
+QString Value(const QString& connection, const QString& key, bool* found)
+{
+    QString value;
+    bool seen = false;
+    ForEachField(connection, [&](const Field& field, qsizetype) {
+        if (field.valueStart < 0 || field.key != key)
+            return true;
+        value = field.value;
+        seen = true;
+        return false;
+    });
+    if (found)
+        *found = seen;
+    return value;
+}
+
+} // namespace ConnectionString

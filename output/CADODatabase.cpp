@@ -1,5 +1,6 @@
 #include "output/CADODatabase.h"
 
+#include "document/StoredConnection.h"
 #include "output/SelectQuery.h"
 
 // --- CADODatabase ----------------------------------------------------------------
@@ -11,19 +12,12 @@ CADODatabase& CADODatabase::operator=(CADODatabase&&) noexcept = default;
 
 QString CADODatabase::FilePathOfConnection(const QString& connection)
 {
-    static const QLatin1String keys[] = {QLatin1String("Data Source="), QLatin1String("DBQ="), QLatin1String("Dbq=")};
-    for (const QLatin1String& key : keys) {
-        qsizetype at = -1;
-        // The attribute starts the string or follows a ";".
-        for (qsizetype from = 0; (at = connection.indexOf(key, from)) >= 0; from = at + 1) {
-            if (at == 0 || connection[at - 1] == QLatin1Char(';'))
-                break;
-        }
-        if (at < 0)
-            continue;
-        const qsizetype start = at + key.size();
-        const qsizetype end = connection.indexOf(QLatin1Char(';'), start);
-        return connection.mid(start, end < 0 ? -1 : end - start);
+    static const QString keys[] = {QStringLiteral("Data Source"), QStringLiteral("DBQ"), QStringLiteral("Dbq")};
+    for (const QString& key : keys) {
+        bool found = false;
+        const QString path = ConnectionString::Value(connection, key, &found);
+        if (found)
+            return path;
     }
     return QString();
 }

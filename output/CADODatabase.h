@@ -31,7 +31,8 @@ public:
     DataSourceBackend* GetBackend() const { return m_backend.get(); }
 
     // The file path a connection string names: the value of its
-    // "Data Source=", "DBQ=" or "Dbq=" attribute up to the next ";".
+    // "Data Source=", "DBQ=" or "Dbq=" field, unquoted (see
+    // StoredConnection.h).
     static QString FilePathOfConnection(const QString& connection);
 
 private:

@@ -60,10 +60,11 @@ bool DataSourceDescriptor::Parse(const QString& text, DataSourceDescriptor& desc
 
 QString AccessConnectionString(const QString& path, const QString& password)
 {
+    using namespace ConnectionString;
     if (GetFileExtension(path).contains(QLatin1String("accdb")))
-        return QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=") + path;
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kPasswordKey + password
-           + QStringLiteral(";");
+        return QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=") + QuotedForDriver(path);
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + QuotedForProvider(path) + kPasswordKey
+           + QuotedForProvider(password) + QStringLiteral(";");
 }
 
 QString ExcelDriverId(const QString& version)
@@ -77,12 +78,14 @@ QString ExcelDriverId(const QString& version)
 
 QString ExcelConnectionString(const QString& path, const QString& version)
 {
-    const QString folder = GetDirectoryOfPath(path);
+    using namespace ConnectionString;
+    const QString file = QuotedForDriver(path);
+    const QString folder = QuotedForDriver(GetDirectoryOfPath(path));
     if (GetFileExtension(path).contains(QLatin1String("xlsx")))
         return QStringLiteral("Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};READONLY=TRUE;")
-               + QStringLiteral(";Dbq=") + path + QStringLiteral(";DefaultDir=") + folder + QStringLiteral(";");
+               + QStringLiteral(";Dbq=") + file + QStringLiteral(";DefaultDir=") + folder + QStringLiteral(";");
     return QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};READONLY=TRUE") + QStringLiteral(";")
-           + ExcelDriverId(version) + QStringLiteral(";Dbq=") + path + QStringLiteral(";DefaultDir=") + folder
+           + ExcelDriverId(version) + QStringLiteral(";Dbq=") + file + QStringLiteral(";DefaultDir=") + folder
            + QStringLiteral(";");
 }
 

@@ -8,7 +8,7 @@
 //
 // The empty descriptor means that there is no data source. An Access
 // database password is never kept in a descriptor: the connection's
-// password field is stored empty.
+// password field is stored empty, and nothing after it.
 
 #include "document/StoredConnection.h"
 
@@ -40,7 +40,9 @@ struct DataSourceDescriptor {
     static bool Parse(const QString& text, DataSourceDescriptor& descriptor);
 };
 
-// Connection strings, as Browse builds them from the chosen file.
+// Connection strings, as Browse builds them from the chosen file. A path or
+// password holding ";", a quote or a brace is written quoted, as one value
+// (StoredConnection.h).
 // Access: the .accdb driver when the file's extension contains "accdb",
 // else the Jet provider with the password field.
 QString AccessConnectionString(const QString& path, const QString& password);

@@ -455,11 +455,14 @@ TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
          jet + QStringLiteral("Jet OLEDB:Database Password=;"), {"x;", "=y"}},
         {"the key's text in the path",
          AccessConnectionString(QStringLiteral("/data/a;Jet OLEDB:Database Password=b/shop.mdb"), QStringLiteral("secret")),
-         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/a;Jet OLEDB:Database Password=;"),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/a;Jet OLEDB:Database Password=b/shop.mdb\";"
+                        "Jet OLEDB:Database Password=;"),
          {"secret"}},
+        // A quoted password may be one typed with quotes in an older file:
+        // nothing after the key is kept.
         {"other password keys, any case, quoted or not",
          QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=\"se;cret\";Mode=Read;password=last;more"),
-         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=;Mode=Read;password=;"), {"se;cret", "last", "more"}},
+         QStringLiteral("Driver={x;y};DBQ=/d.mdb;PWD=;"), {"se;cret", "last", "more"}},
         {"a connection without a password",
          ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")),
          ExcelConnectionString(QStringLiteral("/data/book.xlsx"), QStringLiteral("Excel 97")), {}},
@@ -479,6 +482,91 @@ TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
         for (const QString& secret : c.secrets)
             EXPECT_FALSE(stored.contains(secret)) << c.what << ": " << secret.toStdString();
     }
+}
+
+// A path or password holding ";", quotes or braces is one quoted value of
+// the connection: the file it names is the one chosen, and nothing typed as
+// the password is stored, whatever it holds or begins with; nor when an
+// older file holds it as it was typed.
+TEST_F(DataSource, PathsAndPasswordsHoldingQuotesOrSemicolonsAreOneValue)
+{
+    struct Case {
+        const char* what;
+        QString path, password;
+        QStringList secrets;   // none of them may be stored
+    };
+    const QString mdb = QStringLiteral("/data/shop.mdb");
+    const Case cases[] = {
+        {"a password opening with a quoted word", mdb, QStringLiteral("\"a\";b=SECRET"), {"SECRET", "b="}},
+        {"one opening with braces", mdb, QStringLiteral("{x};SECRET2"), {"SECRET2", "{x}"}},
+        {"one in single quotes, with a tail", mdb, QStringLiteral("'q'SECRET3;tail"), {"SECRET3", "tail", "'q'"}},
+        {"quotes that look doubled", mdb, QStringLiteral("\"\"\";Mode=SECRET4\""), {"SECRET4", "Mode="}},
+        {"a lone closing brace", mdb, QStringLiteral("}SECRET5{"), {"SECRET5"}},
+        {"blanks around a quoted word", mdb, QStringLiteral(" \"x\" ;SECRET6"), {"SECRET6"}},
+        {"a plain password", mdb, QStringLiteral("SECRET7"), {"SECRET7"}},
+        {"quotes, braces and semicolons in the path", QStringLiteral("/data/a\";b'{c}}/shop.mdb"),
+         QStringLiteral("pw;SECRET8"), {"SECRET8"}},
+        {"the password key's text in the path", QStringLiteral("/data/a;Jet OLEDB:Database Password=b/shop.mdb"),
+         QStringLiteral("SECRET9"), {"SECRET9"}},
+        {"a path opening with a quote", QStringLiteral("\"q\";x.mdb"), QStringLiteral("SECRET10"), {"SECRET10"}},
+        {"an .accdb path holding braces and a semicolon", QStringLiteral("/data/{x};y}/shop.accdb"), QString(), {}},
+    };
+    const QString query = QStringLiteral("SELECT * FROM [T]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString built = AccessConnectionString(c.path, c.password);
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(built), c.path) << built.toStdString();
+        // Stored, it names the same file, and the password field is empty.
+        const QString stored = DataSourceDescriptor::BuildAccess(built, query);
+        DataSourceDescriptor read;
+        ASSERT_TRUE(DataSourceDescriptor::Parse(stored, read)) << stored.toStdString();
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(read.strConnection), c.path) << stored.toStdString();
+        EXPECT_EQ(read.strQuery, query);
+        if (!c.path.endsWith(QLatin1String(".accdb")))
+            EXPECT_TRUE(read.strConnection.endsWith(QLatin1String(";Jet OLEDB:Database Password=;")))
+                << stored.toStdString();
+        // A publication of an older version holds the password as it was
+        // typed; written again, it holds none of it.
+        const QString older = QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + mdb
+                              + QStringLiteral(";Jet OLEDB:Database Password=") + c.password
+                              + QStringLiteral(";::sqlstring={?") + query + QStringLiteral("?}");
+        for (const QString& descriptor : {stored, older}) {
+            CLumettoDoc doc;
+            doc.m_strDataSource = descriptor;
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            QString error;
+            ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
+            for (const QString& secret : c.secrets)
+                EXPECT_FALSE(bytes.contains(secret.toLatin1())) << secret.toStdString() << " in " << bytes.toStdString();
+        }
+    }
+
+    // Excel workbooks: the path and its folder are one value each.
+    for (const QString& path : {QStringLiteral("/data/a;b/book.xlsx"), QStringLiteral("/data/{a}}\"'/book.xls"),
+                                QStringLiteral("{book}.xlsx")}) {
+        const QString built = ExcelConnectionString(path, QStringLiteral("Excel 97"));
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(built), path) << built.toStdString();
+        EXPECT_EQ(ConnectionString::Value(built, QStringLiteral("DefaultDir")), GetDirectoryOfPath(path))
+            << built.toStdString();
+    }
+
+    // Connections stored before read as they always did: a value that is
+    // not quoted whole runs to the next ";".
+    const struct {
+        const char* connection;
+        const char* path;
+    } stored[] = {
+        {"Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=/d/{x}.accdb", "/d/{x}.accdb"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/it's.mdb;Jet OLEDB:Database Password=;", "/d/it's.mdb"},
+        {"Driver={Microsoft Excel Driver (*.xls)};READONLY=TRUE;DriverId=790;Dbq=/d/a b.xls;DefaultDir=/d;", "/d/a b.xls"},
+        {"Data Source=\"/d/a\"b.mdb;x=1", "\"/d/a\"b.mdb"},
+        {"Data Source={/d/a.mdb;x=1", "{/d/a.mdb"},
+    };
+    for (const auto& c : stored)
+        EXPECT_EQ(CADODatabase::FilePathOfConnection(QString::fromUtf8(c.connection)), QString::fromUtf8(c.path))
+            << c.connection;
 }
 
 // --- queries ---------------------------------------------------------------------------
