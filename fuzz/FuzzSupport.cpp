@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "document/CLumettoDoc.h"
 #include "output/DataSourceBackend.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -14,8 +15,20 @@
 #include <memory>
 
 namespace {
+
 std::unique_ptr<QTemporaryDir> g_scratch;
+
+QTemporaryDir& Scratch()
+{
+    if (!g_scratch) {
+        g_scratch = std::make_unique<QTemporaryDir>();
+        if (!g_scratch->isValid())
+            std::abort();
+    }
+    return *g_scratch;
 }
+
+} // namespace
 
 void FuzzSetUp(int* argc, char*** argv)
 {
@@ -29,10 +42,7 @@ void FuzzSetUp(int* argc, char*** argv)
     app = new QApplication(*argc, *argv);
     QApplication::setOrganizationName(QStringLiteral("Quendry"));
     QApplication::setApplicationName(QStringLiteral("Pressmoor"));
-    g_scratch = std::make_unique<QTemporaryDir>();
-    if (!g_scratch->isValid())
-        std::abort();
-    Settings::UseFolder(g_scratch->path());
+    Settings::UseFolder(Scratch().path());
     // Nothing modal may wait for an answer.
     SetMessageBoxResponder([](const MessageBoxRequest& r) { return DefaultAnswer(r.type); });
     SetDialogResponder([](QDialog&) { return 2; });
@@ -41,11 +51,16 @@ void FuzzSetUp(int* argc, char*** argv)
 
 QString FuzzScratchFile(const QByteArray& bytes, const QString& suffix)
 {
-    const QString path = g_scratch->filePath(QStringLiteral("input") + suffix);
+    const QString path = Scratch().filePath(QStringLiteral("input") + suffix);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     return path;
+}
+
+bool FuzzOpenPublication(CLumettoDoc& doc, const QByteArray& bytes)
+{
+    return doc.OnOpenDocument(FuzzScratchFile(bytes, QStringLiteral(".kvdf")));
 }
 
 void FuzzReadEveryTable(DataSourceBackend& backend)

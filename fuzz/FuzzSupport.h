@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+class CLumettoDoc;
 class DataSourceBackend;
 
 // Sets all of the above up once; each target's LLVMFuzzerInitialize calls it.
@@ -15,6 +16,12 @@ void FuzzSetUp(int* argc, char*** argv);
 // Writes the bytes to this process's scratch file (the name ends in suffix)
 // and returns its path.
 QString FuzzScratchFile(const QByteArray& bytes, const QString& suffix);
+
+// Opens the bytes as File Open opens a publication: written to the scratch
+// file, then read from it by the document's own open, through the archive's
+// window over the file (64 KB at a time, large blocks straight into place).
+// False when the document refuses it (the user has been told).
+bool FuzzOpenPublication(CLumettoDoc& doc, const QByteArray& bytes);
 
 // The input as bytes that are not copied.
 inline QByteArray FuzzBytes(const unsigned char* data, size_t size)

@@ -1,7 +1,9 @@
-// Fuzz target for the publication reader: any bytes are read as a
-// publication file. A damaged file must be refused cleanly (no crash, hang,
-// leak or undefined behaviour), and a file that reads must write again and
-// read back to the same bytes.
+// Fuzz target for the publication reader: any bytes are opened as a
+// publication file, as File Open opens one (from the file, through the
+// archive's 64 KB window over it). A damaged file must be refused cleanly
+// (no crash, hang, leak or undefined behaviour), the same bytes read from
+// memory must give the same outcome, and a file that reads must write again
+// and open back to the same bytes.
 
 #include "FuzzSupport.h"
 
@@ -34,18 +36,26 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray input = FuzzBytes(data, size);
     CLumettoDoc doc;
+    const bool opened = FuzzOpenPublication(doc, input);
+    // The window over the file changes nothing of what is read.
+    CLumettoDoc inMemory;
     QString error;
-    if (!doc.ReadFromBytes(FuzzBytes(data, size), &error)) {
+    if (inMemory.ReadFromBytes(input, &error) != opened)
+        std::abort();
+    if (!opened) {
         // Refused whole: the fresh document holds nothing.
         if (!doc.m_elements.isEmpty())
             std::abort();
         return 0;
     }
-    // What was read writes again, reads back and writes the same bytes.
+    // What was read writes again, opens back and writes the same bytes.
     const QByteArray written = Write(doc);
+    if (Write(inMemory) != written)
+        std::abort();
     CLumettoDoc again;
-    if (!again.ReadFromBytes(written, &error))
+    if (!FuzzOpenPublication(again, written))
         std::abort();
     if (Write(again) != written)
         std::abort();

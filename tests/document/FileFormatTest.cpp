@@ -5,6 +5,7 @@
 // (*.kvdf.hex); the *.kvdf files beside them hold the same bytes and also
 // seed the publication fuzzer.
 
+#include "FuzzSupport.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -624,6 +625,44 @@ TEST_F(FileFormat, EveryTruncationIsRefusedAndLeavesTheDocumentAsItWas)
     EXPECT_EQ(doc.m_elements, elements);
     EXPECT_EQ(Write(doc), state);
     EXPECT_TRUE(messages.Requests().isEmpty());
+}
+
+// The publication fuzz target opens its input as File Open does: from the
+// file, through the archive's 64 KB window over it. Its seeds larger than
+// the window (picture rows across the window's edge, a row read straight
+// into place, a string longer than the window) open as they read from
+// memory; cut short anywhere past the first window, they are refused whole
+// with File Open's message.
+TEST_F(FileFormat, TheFuzzTargetOpensItsInputAsFileOpenDoes)
+{
+    constexpr qsizetype kWindow = 64 * 1024;
+    const QDir corpus(QStringLiteral(PRESSMOOR_FUZZ_CORPUS "/publication"));
+    int larger = 0;
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name)) {
+        const QByteArray bytes = ReadWhole(corpus.filePath(name));
+        if (bytes.size() <= kWindow)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ++larger;
+        CLumettoDoc fromMemory;
+        ASSERT_TRUE(Read(fromMemory, bytes));
+        messages.Clear();
+        CLumettoDoc opened;
+        ASSERT_TRUE(FuzzOpenPublication(opened, bytes)) << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(messages.Texts().isEmpty());
+        EXPECT_EQ(opened.m_elements.size(), fromMemory.m_elements.size());
+        EXPECT_EQ(Write(opened), bytes);
+        for (const qsizetype cut : {kWindow - 1, kWindow, kWindow + 1, (kWindow + bytes.size()) / 2, bytes.size() - 1}) {
+            messages.Clear();
+            CLumettoDoc refused;
+            EXPECT_FALSE(FuzzOpenPublication(refused, bytes.left(cut))) << cut;
+            EXPECT_TRUE(refused.m_elements.isEmpty()) << cut;
+            ASSERT_EQ(messages.Texts().size(), 1) << cut;
+            EXPECT_TRUE(messages.Texts()[0].contains(QLatin1String(".kvdf\" is damaged or incomplete and cannot be opened.")))
+                << messages.Texts()[0].toStdString();
+        }
+    }
+    EXPECT_GT(larger, 0);
 }
 
 TEST_F(FileFormat, ImpossibleCountsSizesAndReferencesAreRefused)
