@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "properties/CShadowDlg.h"
 #include "properties/PageControls.h"
+#include "properties/PageExchange.h"
 #include "properties/CTransparencySlider.h"
 #include "properties/PropertyNumbers.h"
 #include "widgets/CColorButton.h"
@@ -41,7 +42,14 @@ QStringList CPropLine::DirectionNames()
 
 bool CPropLine::NotifyView(quintptr wParam)
 {
-    return SendApplyProperties(wParam);
+    bool exchanged = true;
+    const bool sent = SendApplyProperties(wParam, &exchanged);
+    // A control that could not be read (and those after it) kept the
+    // members' values, which the line now has: the page shows them rather
+    // than choices the line never got.
+    if (!exchanged && IsLive())
+        UpdateData(false);
+    return sent;
 }
 
 bool CPropLine::IsLive() const
@@ -140,7 +148,7 @@ void CPropLine::CreateControls(QWidget* pWnd)
         NotifyView();
     });
     for (int i = 0; i < 4; ++i)
-        connect(m_editEnd[i], &QLineEdit::editingFinished, this, [this, i]() { OnEnKillfocusEndPoint(i); });
+        PageExchange::OnKillFocus(m_editEnd[i], [this, i]() { OnEnKillfocusEndPoint(i); });
     connect(m_btnApply, &QPushButton::clicked, this, &CPropLine::OnBnClickedApply);
     for (QRadioButton* radio : m_radDirection)
         connect(radio, &QRadioButton::clicked, this, [this]() { NotifyView(); });
@@ -170,17 +178,11 @@ bool CPropLine::DoDataExchange(bool bSaveAndValidate)
 
     bool ok = true;
     if (bSaveAndValidate) {
-        bool parsed = false;
-        const int width = m_editWidth->text().trimmed().toInt(&parsed);
-        if (parsed)
-            m_nWidth = width;
-        ok = parsed;
-        for (int i = 0; ok && i < 4; ++i) {
-            const float value = LeadingNumber(m_editEnd[i]->text(), &parsed);
-            if (parsed)
-                *ShownEnd(i) = value;
-            ok = parsed;
-        }
+        // A value that is not a number as a whole is refused with a message
+        // and ends the exchange there.
+        ok = PageExchange::Integer(m_editWidth, m_nWidth, true);
+        for (int i = 0; ok && i < 4; ++i)
+            ok = PageExchange::Float(m_editEnd[i], *ShownEnd(i), true);
         if (ok) {
             m_bLockedBox = m_chkLock->isChecked() ? 1 : 0;
             m_shadow.bShadow = m_chkShadow->isChecked() ? 1 : 0;
@@ -192,9 +194,9 @@ bool CPropLine::DoDataExchange(bool bSaveAndValidate)
                     m_nDirection = i;
         }
     } else {
-        m_editWidth->setText(QString::number(m_nWidth));
+        PageExchange::Integer(m_editWidth, m_nWidth, false);
         for (int i = 0; i < 4; ++i)
-            m_editEnd[i]->setText(InchesText(*ShownEnd(i)));
+            PageExchange::Float(m_editEnd[i], *ShownEnd(i), false);
         m_chkLock->setChecked(m_bLockedBox != 0);
         m_chkShadow->setChecked(m_shadow.bShadow != 0);
         m_cboStyle->setCurrentIndex(m_nStyleIndex >= 0 && m_nStyleIndex < m_cboStyle->count() ? m_nStyleIndex : -1);
@@ -246,17 +248,20 @@ void CPropLine::OnEnKillfocusEndPoint(int nIndex)
     if (!IsLive() || nIndex < 0 || nIndex > 3)
         return;
     QLineEdit* edit = m_editEnd[nIndex];
-    const QString text = FilterNumberText(edit->text());
-    float value = LeadingNumber(text);
-    edit->setText(text);
-    if (value < -1.0f || value > 20.0f) {
-        edit->setText(QStringLiteral("0"));
-        value = 0.0f;
-    }
+    // An edit left as it was shown applies nothing: its one-decimal text
+    // would otherwise round the stored end.
+    if (!edit || !edit->isModified())
+        return;
+    // Filtered; beyond -1..20 inches "0".
+    const EditEntry entry = PositionEntry(edit->text());
+    float value = entry.value;
+    PageExchange::SetEditText(edit, entry.text);
     if (!ValidateEndPoints()) {
         value += 0.5f;
-        edit->setText(QString::asprintf("%2.2f", double(value)));
+        PageExchange::SetEditText(edit, QString::asprintf("%2.2f", double(value)));
     }
+    // Taken: leaving the edit again takes nothing more.
+    edit->setModified(false);
     *ShownEnd(nIndex) = value;
     *StoredEnd(nIndex) = InchesToStoredPosition(value);
     const int before[4] = {m_nLeft, m_nTop, m_nRight, m_nBottom};

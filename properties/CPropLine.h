@@ -39,7 +39,10 @@ public:
     // The handlers of the page's controls.
     // A step of the width spin (+1 up): the width stays within 1..30.
     void OnDeltaPosWidth(int nDelta);
-    // An end-point edit (0 Left, 1 Top, 2 Right, 3 Bottom) lost the focus.
+    // An end-point edit (0 Left, 1 Top, 2 Right, 3 Bottom) lost the focus:
+    // what was typed there is corrected, taken and applied. An edit left as
+    // it was shown applies nothing. While one such handler runs (a message
+    // box of its own takes the focus) no other starts.
     void OnEnKillfocusEndPoint(int nIndex);
     // "Invalid dimension for line. Please correct it." when both ends are
     // the same point; false then.

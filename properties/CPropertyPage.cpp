@@ -63,13 +63,17 @@ bool CPropertyPage::DoDataExchange(bool bSaveAndValidate)
     return true;
 }
 
-bool CPropertyPage::SendApplyProperties(quintptr wParam)
+bool CPropertyPage::SendApplyProperties(quintptr wParam, bool* pExchanged)
 {
+    if (pExchanged)
+        *pExchanged = true;
     if (!m_pParentSheet)
         return false;
     // A value that cannot be read keeps the member's old value; the view is
     // still asked to apply the rest.
-    UpdateData(true);
+    const bool exchanged = UpdateData(true);
+    if (pExchanged)
+        *pExchanged = exchanged;
     if (!GetActiveDesignView())
         return false;
     NotifyView(WM_APPLY_PROPERTIES, wParam, 0);

@@ -58,8 +58,9 @@ protected:
     // The common way a page hands a change on: when the page is inside the
     // pane, its controls go into its members (a failed exchange does not
     // stop it) and the active design view is sent WM_APPLY_PROPERTIES with
-    // wParam. True when a view got it.
-    bool SendApplyProperties(quintptr wParam);
+    // wParam. True when a view got it. pExchanged (optional) tells whether
+    // every control could be read.
+    bool SendApplyProperties(quintptr wParam, bool* pExchanged = nullptr);
 
 private:
     friend class CModelessPropSheet;

@@ -6,6 +6,7 @@
 #include "document/CLumettoDoc.h"
 #include "document/PropertiesPaneLink.h"
 #include "elements/BasicShapes.h"
+#include "platform/MessageBox.h"
 #include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
 #include "properties/CShadowDlg.h"
@@ -28,11 +29,16 @@
 
 namespace {
 
-// The pane of a running program with one line selected and shown.
+// The pane of a running program, its window active, with one line selected
+// and shown.
 struct LinePageTest : PaneFixture {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ProcessEvents();
         line = new CLine(QPoint(100, 100), QPoint(300, 250));
         line->m_nKind = kindLine;
         line->m_nPage = doc->m_nCurrentPage;
@@ -51,14 +57,24 @@ struct LinePageTest : PaneFixture {
     }
     CPropLine& page() { return sheet->m_pageLine; }
 
-    // Types into an end-point edit and leaves it.
+    // Types into an end-point edit as the user does and leaves it with Tab.
+    // The edits show what they show right after that, before the pane is
+    // brought up to date.
     void TypeEnd(int index, const QString& text)
     {
         QLineEdit* edit = page().m_editEnd[index];
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
         edit->selectAll();
-        edit->clear();
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QString ShownEnds()
+    {
+        QStringList shown;
+        for (QLineEdit* edit : page().m_editEnd)
+            shown << edit->text();
+        return shown.join(QLatin1Char('|'));
     }
 
     CElement* line = nullptr;
@@ -174,30 +190,34 @@ TEST_F(LinePageTest, TheWidthSpinStopsAtOneAndThirty)
 
 TEST_F(LinePageTest, TypedEndPointsAreFilteredRangedAndChecked)
 {
+    const char* const invalid = "Invalid dimension for line. Please correct it.";
+    const char* const notANumber = "Please enter a number.";
     struct Case {
         ElementRect start;
         int index;
         const char* typed;
         const char* shown;   // the four edits afterwards, joined by "|"
-        bool message;
+        const char* message; // the one message box, if any
         ElementRect result;
     };
     const Case cases[] = {
         // Out of -1..20: "0".
-        {{100, 100, 300, 250}, 0, "25", "0|0.5|2.5|2", false, {50, 100, 300, 250}},
-        {{100, 100, 300, 250}, 1, "-2", "0.5|0|2.5|2", false, {100, 50, 300, 250}},
+        {{100, 100, 300, 250}, 0, "25", "0|0.5|2.5|2", nullptr, {50, 100, 300, 250}},
+        {{100, 100, 300, 250}, 1, "-2", "0.5|0|2.5|2", nullptr, {100, 50, 300, 250}},
         // Letters go; an inch value rounds to the nearest hundredth.
-        {{100, 100, 300, 250}, 3, "1x.7in", "0.5|0.5|2.5|1.7", false, {100, 100, 300, 220}},
-        {{100, 100, 300, 250}, 0, "abc", "0|0.5|2.5|2", false, {50, 100, 300, 250}},
-        {{100, 100, 300, 250}, 2, "1-2", "0.5|0.5|1-2|2", false, {100, 100, 150, 250}},
-        {{100, 100, 300, 250}, 2, "2.25", "0.5|0.5|2.25|2", false, {100, 100, 275, 250}},
+        {{100, 100, 300, 250}, 3, "1x.7in", "0.5|0.5|2.5|1.7", nullptr, {100, 100, 300, 220}},
+        {{100, 100, 300, 250}, 0, "abc", "0|0.5|2.5|2", nullptr, {50, 100, 300, 250}},
+        // Not a number as a whole: the number it starts with is taken, the
+        // user is told, and the edit shows what the line took.
+        {{100, 100, 300, 250}, 2, "1-2", "0.5|0.5|1|2", notANumber, {100, 100, 150, 250}},
+        {{100, 100, 300, 250}, 2, "2.25", "0.5|0.5|2.25|2", nullptr, {100, 100, 275, 250}},
         // Both ends on one point: the message, and the edited end moves by
         // half an inch.
-        {{200, 250, 350, 250}, 2, "1.5", "1.5|2|2.00|2", true, {200, 250, 250, 250}},
+        {{200, 250, 350, 250}, 2, "1.5", "1.5|2|2.00|2", invalid, {200, 250, 250, 250}},
         // Ends given the wrong way round are put in order, and shown so.
-        {{100, 100, 300, 250}, 0, "4", "2.5|0.5|4|2", false, {300, 100, 450, 250}},
-        {{100, 100, 300, 250}, 2, "-1", "-1|0.5|0.5|2", false, {-50, 100, 100, 250}},
-        {{200, 250, 200, 250}, 0, "1.5", "1.5|2|2|2", true, {200, 250, 250, 250}},
+        {{100, 100, 300, 250}, 0, "4", "2.5|0.5|4|2", nullptr, {300, 100, 450, 250}},
+        {{100, 100, 300, 250}, 2, "-1", "-1|0.5|0.5|2", nullptr, {-50, 100, 100, 250}},
+        {{200, 250, 200, 250}, 0, "1.5", "1.5|2|2|2", invalid, {200, 250, 250, 250}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -205,18 +225,141 @@ TEST_F(LinePageTest, TypedEndPointsAreFilteredRangedAndChecked)
         Show();
         boxes.Clear();
         TypeEnd(c.index, QString::fromLatin1(c.typed));
-        QStringList shown;
-        for (QLineEdit* edit : page().m_editEnd)
-            shown << edit->text();
-        EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromLatin1(c.shown));
+        EXPECT_EQ(ShownEnds(), QString::fromLatin1(c.shown));
         EXPECT_EQ(line->GetRect(), c.result);
         EXPECT_LE(line->GetRect().left, line->GetRect().right);
         EXPECT_LE(line->GetRect().top, line->GetRect().bottom);
         if (c.message) {
-            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Invalid dimension for line. Please correct it.")});
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromLatin1(c.message)});
         } else {
             EXPECT_TRUE(boxes.Texts().isEmpty());
         }
+    }
+}
+
+namespace {
+
+// Answers message boxes as they come up for a user: in a window of their
+// own that takes the keyboard focus until OK closes it.
+class FocusTakingBoxes {
+public:
+    explicit FocusTakingBoxes(QWidget* owner) : m_owner(owner)
+    {
+        m_previous = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
+            m_texts << r.text;
+            // A box asked for while one is up stacks on it.
+            if (m_bShowing)
+                return int(IDOK);
+            m_bShowing = true;
+            QWidget box;
+            box.setWindowTitle(QStringLiteral("Pressmoor"));
+            auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            ok->setFocus();
+            QCoreApplication::processEvents();
+            box.hide();
+            m_bShowing = false;
+            m_owner->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_owner));
+            return int(IDOK);
+        });
+    }
+    ~FocusTakingBoxes() { SetMessageBoxResponder(std::move(m_previous)); }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QWidget* m_owner;
+    MessageBoxResponder m_previous;
+    QStringList m_texts;
+    bool m_bShowing = false;
+};
+
+} // namespace
+
+TEST_F(LinePageTest, AMessageBoxTakingTheFocusStartsNoOtherEndPointHandler)
+{
+    // From (0, 2) to (5.6, 2.6): typing 5.6 into Left makes it upright,
+    // then 2.6 into Top puts both ends on one point. Top's message box takes
+    // the focus from Right, which Tab had moved to.
+    line->m_rect = ElementRect(50, 250, 610, 310);
+    Show();
+    FocusTakingBoxes shown(frame);
+    TypeEnd(0, QStringLiteral("5.6"));
+    EXPECT_EQ(line->GetRect(), ElementRect(610, 250, 610, 310));
+    ProcessEvents();
+    TypeEnd(1, QStringLiteral("2.6"));
+    EXPECT_EQ(shown.Texts(), QStringList{QStringLiteral("Invalid dimension for line. Please correct it.")});
+    // Only the edited end moved, half an inch down: the ends are put in
+    // order.
+    EXPECT_EQ(line->GetRect(), ElementRect(610, 310, 610, 360));
+    ProcessEvents();
+    EXPECT_EQ(ShownEnds(), QStringLiteral("5.6|2.6|5.6|3.1"));
+    EXPECT_TRUE(page().m_editEnd[2]->hasFocus());
+}
+
+TEST_F(LinePageTest, EndPointEditsLeftAsShownApplyNothing)
+{
+    // 0.61 x 0.56 inches: the edits show one decimal only.
+    line->m_rect = ElementRect(50, 50, 111, 106);
+    CPropLine& p = Show();
+    ASSERT_EQ(ShownEnds(), QStringLiteral("0|0|0.6|0.6"));
+    const int snapshots = doc->m_undo.Count();
+    p.m_editEnd[0]->setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(p.m_editEnd[i]->hasFocus()) << i;
+        QTest::keyClick(p.m_editEnd[i], Qt::Key_Tab);
+        ProcessEvents();
+    }
+    EXPECT_EQ(line->GetRect(), ElementRect(50, 50, 111, 106));
+    EXPECT_EQ(doc->m_undo.Count(), snapshots);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // An edit typed in and left is taken once; passing it again later
+    // takes nothing more.
+    TypeEnd(2, QStringLiteral("0.7"));
+    EXPECT_EQ(line->GetRect(), ElementRect(50, 50, 120, 106));
+    ProcessEvents();
+    const int afterTyping = doc->m_undo.Count();
+    doc->SetModifiedFlag(false);
+    p.m_editEnd[2]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(p.m_editEnd[2], Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_EQ(line->GetRect(), ElementRect(50, 50, 120, 106));
+    EXPECT_EQ(doc->m_undo.Count(), afterTyping);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(LinePageTest, AnUnreadableEndPointIsRefusedAndThePaneKeepsShowingTheLine)
+{
+    const char* const unreadable[] = {"...", "-.-", "--3", "1.2.3"};
+    for (const char* typed : unreadable) {
+        SCOPED_TRACE(typed);
+        line->m_rect = ElementRect(50, 250, 610, 310);
+        line->m_bShadow = 1;
+        line->m_nLineDir = 1;
+        CPropLine& p = Show();
+        boxes.Clear();
+        TypeEnd(0, QString::fromLatin1(typed));
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Please enter a number.")});
+        const float left = LeadingNumber(QString::fromLatin1(typed));
+        EXPECT_EQ(line->GetRect(), ElementRect(InchesToStoredPosition(left), 250, 610, 310));
+        EXPECT_EQ(p.m_editEnd[0]->text(), InchesText(left));
+
+        // The page's other controls go on reaching the line, with no more
+        // messages, and show what the line has.
+        QTest::mouseClick(p.m_chkShadow, Qt::LeftButton, {}, QPoint(5, p.m_chkShadow->height() / 2));
+        ProcessEvents();
+        EXPECT_EQ(line->m_bShadow, 0);
+        EXPECT_FALSE(p.m_chkShadow->isChecked());
+        QTest::mouseClick(p.m_radDirection[0], Qt::LeftButton, {}, QPoint(5, p.m_radDirection[0]->height() / 2));
+        ProcessEvents();
+        EXPECT_EQ(line->m_nLineDir, 0);
+        EXPECT_TRUE(p.m_radDirection[0]->isChecked());
+        EXPECT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(ShownEnds(), QStringLiteral("%1|2|5.6|2.6").arg(InchesText(left)));
     }
 }
 
