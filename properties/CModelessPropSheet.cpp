@@ -359,6 +359,14 @@ void CModelessPropSheet::ReloadProperties(CLumettoDoc* pDoc, CElement* pElement)
     if (!pElement || PaneValues(*pElement) == m_shownValues)
         return;
     SetDocument(pDoc);
+    // A picture's aspect boxes are choices made in the pane, not values of
+    // the picture: shown again, the same picture keeps them as they were.
+    if (pElement->m_nKind == kindPicture && pElement == m_pShownElement) {
+        const CPropShape::AspectChoice aspect = m_pageStyle.GetAspectChoice();
+        LoadProperties(pElement);
+        m_pageStyle.SetAspectChoice(aspect);
+        return;
+    }
     LoadProperties(pElement);
 }
 

@@ -67,7 +67,8 @@ public:
     // the element's kind (of nothing selected for none) and the last load
     // was of this element. ReloadProperties loads the element again when
     // its values differ from those last loaded, keeping the page set, the
-    // page shown and the page windows. PaneValues are the values the pages
+    // page shown and the page windows; a picture's aspect boxes stay as
+    // the user set them. PaneValues are the values the pages
     // show, in one block that two loads can compare.
     bool ShowsElement(const CElement* pElement) const;
     void ReloadProperties(CLumettoDoc* pDoc, CElement* pElement);

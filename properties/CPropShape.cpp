@@ -231,6 +231,30 @@ void CPropShape::SetPictureMode()
     m_chkNoFill->setText(QStringLiteral("Based on Height"));
 }
 
+CPropShape::AspectChoice CPropShape::GetAspectChoice() const
+{
+    AspectChoice choice;
+    choice.nByWidth = m_shadow.bShadow;
+    choice.nByHeight = m_bNoFillBox;
+    if (HasWindow() && m_chkShadow && m_chkNoFill) {
+        choice.nBoxByWidth = m_chkShadow->isChecked() ? 1 : 0;
+        choice.nBoxByHeight = m_chkNoFill->isChecked() ? 1 : 0;
+    }
+    return choice;
+}
+
+void CPropShape::SetAspectChoice(const AspectChoice& choice)
+{
+    m_shadow.bShadow = choice.nByWidth;
+    m_bNoFillBox = choice.nByHeight;
+    if (!HasWindow() || !m_chkShadow || !m_chkNoFill)
+        return;
+    if (choice.nBoxByWidth >= 0)
+        m_chkShadow->setChecked(choice.nBoxByWidth != 0);
+    if (choice.nBoxByHeight >= 0)
+        m_chkNoFill->setChecked(choice.nBoxByHeight != 0);
+}
+
 // --- handlers --------------------------------------------------------------------------------------
 
 void CPropShape::OnDeltaPosBorderWidth(int nDelta)

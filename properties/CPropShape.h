@@ -65,6 +65,19 @@ public:
     void OnBnClickedApply();
     void OnBnClickedShadowSettings();
 
+    // A picture's aspect choices as the page holds them: the two members
+    // and, while the page has a window, the two boxes as the user left
+    // them (-1 without a window). The picture never stores them, so they
+    // are kept while the same picture is shown again.
+    struct AspectChoice {
+        int nByWidth = 0;
+        int nByHeight = 0;
+        int nBoxByWidth = -1;
+        int nBoxByHeight = -1;
+    };
+    AspectChoice GetAspectChoice() const;
+    void SetAspectChoice(const AspectChoice& choice);
+
     int m_nKind = 99;
     int m_nBorderWidth = 0;
     int m_nStyleIndex = 0;

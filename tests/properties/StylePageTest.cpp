@@ -10,6 +10,7 @@
 #include "elements/CQdImage.h"
 #include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
+#include "properties/CPropShapeGeneral.h"
 #include "properties/CShadowDlg.h"
 #include "properties/CTransparencySlider.h"
 #include "widgets/CColorButton.h"
@@ -306,6 +307,68 @@ TEST_F(StylePageTest, APicturesAspectBoxesWaitForApply)
     EXPECT_EQ(picture->GetRect(), ElementRect(100, 100, 300, 250));
     // The boxes are aspect choices: the picture's own shadow stays off.
     EXPECT_EQ(picture->m_bShadow, 0);
+}
+
+TEST_F(StylePageTest, APicturesAspectBoxesStayAsSetUntilAnotherElementIsShown)
+{
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    struct Case {
+        bool byWidth;
+        int edit;             // 0: width, 1: height on the Size && Pos page
+        const char* typed;
+        ElementRect applied;  // after Apply on the Style page
+        ElementRect resized;  // after the size edit
+    };
+    // 400 x 300 pixels.
+    const Case cases[] = {
+        {true, 0, "3", {100, 100, 300, 250}, {100, 100, 400, 325}},
+        {false, 1, "1.5", {100, 100, 1298, 999}, {100, 100, 300, 250}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byWidth ? "Based on Width" : "Based on Height");
+        CQdImage* picture = Picture(400, 300);
+        picture->m_rect = ElementRect(100, 100, 300, 999);
+        Select(picture);
+        CPropShape& p = page();
+        QCheckBox* box = c.byWidth ? p.m_chkShadow : p.m_chkNoFill;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(p.m_btnApply, Qt::LeftButton);
+        EXPECT_EQ(picture->GetRect(), c.applied);
+        // The pane shows the picture again after its own change: the box
+        // the user ticked stays ticked.
+        ProcessEvents();
+        EXPECT_TRUE(box->isChecked());
+
+        // A later size typed on the Size && Pos page keeps the ratio.
+        sheet->SetActivePage(2);
+        CPropShapeGeneral& sizePos = sheet->m_pageSizePos;
+        QLineEdit* edit = c.edit == 0 ? sizePos.m_editWidth : sizePos.m_editHeight;
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ProcessEvents();
+        EXPECT_EQ(picture->GetRect(), c.resized);
+        sheet->SetActivePage(1);
+        EXPECT_TRUE(box->isChecked());
+        // The picture itself never stores the choice.
+        EXPECT_EQ(picture->m_bShadow, 0);
+        EXPECT_EQ(picture->m_bNoFill, 0);
+
+        // Another element shown, then the picture again: the boxes start
+        // from the picture's own fields.
+        Select(Shape(kindRectangle));
+        doc->m_selection = {picture};
+        doc->m_tracker.RemoveAll();
+        doc->m_tracker.Add(picture);
+        PropertiesPaneLink::ShowElement(*doc, *picture);
+        sheet->SetActivePage(1);
+        EXPECT_FALSE(page().m_chkShadow->isChecked());
+        EXPECT_FALSE(page().m_chkNoFill->isChecked());
+    }
 }
 
 TEST_F(StylePageTest, TheShadowButtonChangesTheShapesShadow)
