@@ -103,8 +103,9 @@ bool CLumettoView::CheckDbTexts(bool bPrint)
         return false;
     }
     // The table's first row names the columns: without a row after it there
-    // is no label to print. The preview still shows the layout.
-    if (bPrint && m_bHasDbText && doc->m_nRecordCount <= 1) {
+    // is no label to print. The preview still shows the layout; a booklet
+    // merges no records and prints its pages all the same.
+    if (bPrint && m_bHasDbText && doc->m_nRecordCount <= 1 && doc->m_nCategory != kBookletCategory) {
         AfxMessageBox(kNoRecordsText);
         return false;
     }

@@ -673,4 +673,13 @@ TEST_F(ViewPrinting, ADataSourceWithoutRecordsPrintsNothing)
         EXPECT_TRUE(boxes.Texts().isEmpty());
         EXPECT_EQ(dialogs, (QStringList{"options", "preview"}));
     }
+
+    // A booklet merges no records: its pages print all the same.
+    doc.m_nCategory = 5;
+    boxes.Clear();
+    dialogs.clear();
+    view->OnFilePrint();
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
+    EXPECT_EQ(PdfPageCount(pdf), BookletSideCount(doc.m_nPageCount));
 }
