@@ -856,6 +856,7 @@ void CLumettoView::UpdateStatusZoomAndSize(float zoom)
     if (doc)
         SetStatusPaneText(Cmd::ID_INDICATOR_DESIGN_AREA,
                           PrintSizePaneText(doc->m_nWidth, doc->m_nHeight, g_bMetricUnits == 1));
+    UpdateStatusSelectionSize();
 }
 
 // --- grid settings -------------------------------------------------------------

@@ -79,7 +79,9 @@ public:
     // Sets a status-bar pane (Cmd::ID_INDICATOR_...) of the main frame, when
     // this view is the frame's active view.
     void SetStatusPaneText(int paneId, const QString& text);
-    // "Zoom: N%" and "Print size: W x H inch" (or cm).
+    // "Zoom: N%", "Print size: W x H inch" (or cm) and the size of the one
+    // element selected (pane 3), so that the panes show the view as it is
+    // whenever it paints or zooms.
     void UpdateStatusZoomAndSize(float zoom);
     static QString ZoomPaneText(float zoom);
     static QString PrintSizePaneText(int width, int height, bool metric);
@@ -521,6 +523,8 @@ private:
     void ShowRulerMarkers(QPoint point, bool forget);
     // Status-bar panes 2 and 3 for the logical mouse position.
     void UpdateStatusPosition(QPoint point);
+    // Status-bar pane 3: the size of the one element selected, else blank.
+    void UpdateStatusSelectionSize();
     void OpenInPlaceEditor(CElement* pElement);
     // Ends an in-place edit in progress, keeping the text typed.
     void EndInPlaceEdit();

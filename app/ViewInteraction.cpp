@@ -1063,11 +1063,15 @@ QString CLumettoView::SizePaneText(const CElement* pSingle, bool metric)
 
 void CLumettoView::UpdateStatusPosition(QPoint point)
 {
+    SetStatusPaneText(Cmd::ID_INDICATOR_XY, PositionPaneText(point, g_bMetricUnits == 1));
+    UpdateStatusSelectionSize();
+}
+
+void CLumettoView::UpdateStatusSelectionSize()
+{
     const CLumettoDoc* doc = GetDocument();
-    const bool metric = g_bMetricUnits == 1;
-    SetStatusPaneText(Cmd::ID_INDICATOR_XY, PositionPaneText(point, metric));
     const CElement* pSingle = doc && doc->GetSelectedCount() == 1 ? doc->m_selection.first() : nullptr;
-    SetStatusPaneText(Cmd::ID_INDICATOR_SIZE, SizePaneText(pSingle, metric));
+    SetStatusPaneText(Cmd::ID_INDICATOR_SIZE, SizePaneText(pSingle, g_bMetricUnits == 1));
 }
 
 void CLumettoView::ShowProperties(CElement* pElement, bool bShowBar)

@@ -248,6 +248,9 @@ void CLumettoView::OnBeginPrinting(QPainter&, CPrintInfo*)
 void CLumettoView::OnEndPrinting(QPainter&, CPrintInfo*)
 {
     m_fZoom = m_fSavedZoom;
+    // The panes name the view's own zoom again, whether or not the view
+    // paints afresh once the print or the preview is over.
+    UpdateStatusZoomAndSize(m_fZoom);
 }
 
 void CLumettoView::GetPrinterCaps(QPainter& dc)
@@ -289,7 +292,8 @@ void CLumettoView::PrintPage(QPainter& dc, CPrintInfo* pInfo)
     BeginSheet(dc, m_printerCaps);
     PrintLabelSheet(dc, source, m_printLayout, m_printerCaps, pInfo->m_nCurPage, pInfo->m_bPreview);
     dc.restore();
-    UpdateStatusZoomAndSize(m_fZoom);
+    // A sheet is drawn at the printer's scale; the panes keep the view's.
+    UpdateStatusZoomAndSize(m_fSavedZoom);
 }
 
 void CLumettoView::PrintBookletSheet(QPainter& dc, CPrintInfo* pInfo)

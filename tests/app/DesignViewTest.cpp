@@ -9,10 +9,19 @@
 #include "app/CMainFrame.h"
 #include "document/PageMapping.h"
 #include "document/CLumettoDoc.h"
+#include "elements/BasicShapes.h"
+#include "output/CPrintDlg.h"
+#include "output/PrinterQueries.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
 #include <QCoreApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -701,6 +710,88 @@ struct DesignViewInFrameTest : ::testing::Test {
     ScopedSettingsFolder settings;
     MessageBoxRecorder boxes;
 };
+
+TEST_F(DesignViewInFrameTest, TheStatusPanesShowTheViewAsItIs)
+{
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CLumettoView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CLumettoDoc* doc = view->GetDocument();
+    const int unit = g_bMetricUnits;
+    g_bMetricUnits = 0;
+    view->SetZoom(0.5f);
+    ASSERT_TRUE(frame->Commands()->Execute(ID_VIEW_ZOOM_IN));
+    Settle();
+    ASSERT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
+
+    // The size pane follows the selection, mouse or no mouse.
+    auto* box = new CRectangle(QPoint(150, 150), QPoint(350, 250));
+    box->m_nPage = doc->m_nCurrentPage;
+    doc->m_elements.append(box);
+    ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_SELECT_ALL));
+    Settle();
+    EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral("Size: 2.00 x 1.00 inch"));
+    ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_CLEAR_SELECTION));
+    Settle();
+    ASSERT_EQ(doc->GetSelectedCount(), 0);
+    EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral(" "));
+    ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_UNDO));
+    ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_SELECT_ALL));
+    Settle();
+    EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral("Size: 2.00 x 1.00 inch"));
+
+    // Sheets are drawn at the printer's scale; afterwards the panes name
+    // the view's own zoom, whether the view paints again or not.
+    QTemporaryDir dir;
+    QPrinter* printer = PrinterQueries::DefaultSettings();
+    const QPrinter::OutputFormat format = printer->outputFormat();
+    const QString file = printer->outputFileName();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath(QStringLiteral("sheets.pdf")));
+    QStringList dialogs;
+    const DialogResponder previous = SetDialogResponder([&dialogs](QDialog& d) {
+        if (auto* options = qobject_cast<CPrintDlg*>(&d)) {
+            dialogs << QStringLiteral("options");
+            options->OnOK();
+            return d.result();
+        }
+        if (qobject_cast<QPrintDialog*>(&d)) {
+            dialogs << QStringLiteral("print");
+            return int(QDialog::Accepted);
+        }
+        if (qobject_cast<QPrintPreviewDialog*>(&d)) {
+            dialogs << QStringLiteral("preview");
+            if (auto* widget = d.findChild<QPrintPreviewWidget*>())
+                widget->updatePreview();
+            return int(QDialog::Rejected);
+        }
+        return int(QDialog::Rejected);
+    });
+    for (const int command : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT}) {
+        SCOPED_TRACE(command);
+        dialogs.clear();
+        ASSERT_TRUE(frame->Commands()->Execute(command));
+        EXPECT_EQ(dialogs.size(), 2) << dialogs.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FLOAT_EQ(view->GetZoom(), 0.75f);
+        EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
+        Settle();
+        EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
+    }
+    SetDialogResponder(previous);
+    printer->setOutputFileName(file);
+    printer->setOutputFormat(format);
+    // Print empties the selection: the size pane is blank again.
+    EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral(" "));
+    g_bMetricUnits = unit;
+    doc->SetModifiedFlag(false);
+    Settle();
+}
 
 TEST_F(DesignViewInFrameTest, ZoomCommandsSetTheStatusBar)
 {
