@@ -52,11 +52,13 @@ int ScaleSide(int a, int b, int c)
 }
 
 // The data-field list item a database text's field list names:
-// none when it joins several fields ("-" after its first character), else
-// the item of its number (an empty one names the first).
+// none when it is bound to no field yet (an empty list, as a new database
+// text and every one reset by a new data source has: printing refuses it
+// until a field is chosen) or joins several fields ("-" after its first
+// character), else the item of its number.
 int FieldItem(const QString& strDbField, int nItemCount)
 {
-    if (strDbField.indexOf(QLatin1Char('-'), 1) >= 1)
+    if (strDbField.isEmpty() || strDbField.indexOf(QLatin1Char('-'), 1) >= 1)
         return -1;
     const int index = LeadingInteger(strDbField);
     return index >= 0 && index < nItemCount ? index : -1;

@@ -280,9 +280,10 @@ void CPropText::OnBnClickedDataSource()
     // page's window.
     if (!HasWindow())
         return;
-    const int previous = m_cboDataField->currentIndex();
+    // A new data source unbinds every database text: the list offers the
+    // new columns with none chosen until the user picks one.
     FillDataFields(view->GetDocument());
-    m_cboDataField->setCurrentIndex(previous < m_cboDataField->count() ? previous : -1);
+    m_cboDataField->setCurrentIndex(-1);
 }
 
 void CPropText::OnBnClickedAddSymbols()

@@ -597,7 +597,8 @@ TEST_F(DbTextFieldTest, TheFieldListSelectsTheListItem)
         int item;
     };
     const Case cases[] = {
-        {"1", 1}, {"2", 2}, {"", 0}, {"0-2", -1}, {"1-2", -1}, {"-1", -1}, {"7", -1}, {"2x", 2},
+        // An empty list is bound to no field: none is shown chosen.
+        {"1", 1}, {"2", 2}, {"", -1}, {"0", 0}, {"0-2", -1}, {"1-2", -1}, {"-1", -1}, {"7", -1}, {"2x", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

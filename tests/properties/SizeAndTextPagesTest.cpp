@@ -481,6 +481,63 @@ TEST_F(PagesInFrameTest, AddUpdateDataSourceFillsTheFieldListFromTheNewSource)
     EXPECT_EQ(dbText->m_strDbField, QStringLiteral("1"));
 }
 
+TEST_F(PagesInFrameTest, ADatabaseTextBoundToNoFieldShowsNoFieldChosen)
+{
+    doc->m_ppRecords = {{"Name", "City"}, {"Ann", "Oslo"}};
+    doc->m_nRecordCount = 1;
+    doc->m_nFieldCount = 2;
+    const DialogResponder previous = SetDialogResponder([](QDialog& d) {
+        auto* dialog = dynamic_cast<CBrowDataSource*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->m_ppRecords = {{"Surname", "Town", "Zip"}, {"Berg", "Bergen", "5003"}};
+        dialog->m_nRecordCount = 1;
+        dialog->m_nFieldCount = 3;
+        dialog->m_strDataSource = QStringLiteral("TXT|people.csv");
+        return int(QDialog::Accepted);
+    });
+    CPropText& page = sheet->m_pageText;
+    // What the page says about the field it shows: none, or the column's name.
+    const auto shownField = [&page]() {
+        return page.m_cboDataField->currentIndex() < 0 ? QString() : page.m_cboDataField->currentText();
+    };
+
+    // Insert > Text From Database, then a click on the page: the new text is
+    // bound to no column yet, and the page says so.
+    ASSERT_TRUE(frame->Commands()->Execute(Cmd::ID_INSERT_DBTEXT));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->ClientLPtoDP(QPoint(150, 150)));
+    ProcessEvents();
+    ASSERT_EQ(doc->GetSelectedCount(), 1);
+    CElement* dbText = doc->m_selection.first();
+    ASSERT_EQ(dbText->m_nKind, kindDbText);
+    EXPECT_TRUE(dbText->m_strDbField.isEmpty());
+    ASSERT_EQ(PageIds(*sheet), QList<int>({CPropText::IDD, CFontPage::IDD}));
+    ASSERT_TRUE(page.m_cboDataField);
+    EXPECT_EQ(page.m_cboDataField->count(), 2);
+    EXPECT_EQ(shownField(), QString());
+
+    // Picking the first column binds it; showing the text again shows it.
+    page.m_cboDataField->setCurrentIndex(0);
+    emit page.m_cboDataField->activated(0);
+    ProcessEvents();
+    EXPECT_EQ(dbText->m_strDbField, QStringLiteral("0"));
+    EXPECT_EQ(dbText->m_strText, QStringLiteral("<<Name>>"));
+    Show(dbText);
+    EXPECT_EQ(shownField(), QStringLiteral("Name"));
+
+    // A new data source unbinds it: shown again, it lists the new columns
+    // with none chosen.
+    QTest::mouseClick(page.m_btnDataSource, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_TRUE(dbText->m_strDbField.isEmpty());
+    Select(dbText);
+    Show(dbText);
+    ASSERT_TRUE(page.m_cboDataField);
+    EXPECT_EQ(page.m_cboDataField->count(), 3);
+    EXPECT_EQ(shownField(), QString());
+    SetDialogResponder(previous);
+}
+
 // --- the pane stays current --------------------------------------------------------------
 
 TEST_F(PagesInFrameTest, ThePaneFollowsChangesMadeOutsideIt)
