@@ -11,7 +11,9 @@
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -34,6 +36,13 @@ QString IntToString(int value)
 QString CStringToWideAlloc(const QByteArray& ansi)
 {
     return CodePage::ToUnicode(ansi);
+}
+
+void CLumettoApp::SetApplicationNames()
+{
+    QApplication::setOrganizationName(QStringLiteral("Quendry"));
+    QApplication::setApplicationName(QStringLiteral("Pressmoor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pressmoor.png")));
 }
 
 CLumettoApp::CLumettoApp()

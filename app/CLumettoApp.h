@@ -24,6 +24,12 @@ public:
     CLumettoApp();
     ~CLumettoApp() override;
 
+    // The names the program goes by: the organisation and application names
+    // its settings are stored under, and its window icon. It pins no display
+    // name of its own, which the desktop would add to every window title:
+    // the titles are the program's own, its name in them once.
+    static void SetApplicationNames();
+
     // Start-up; arguments are the command line without the program name.
     // False ends the program.
     bool InitInstance(const QStringList& arguments);

@@ -3,15 +3,11 @@
 #include "app/CLumettoApp.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendry"));
-    QApplication::setApplicationName(QStringLiteral("Pressmoor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pressmoor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pressmoor.png")));
+    CLumettoApp::SetApplicationNames();
 
     CLumettoApp theApp;
     QStringList arguments = QApplication::arguments();

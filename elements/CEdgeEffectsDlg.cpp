@@ -25,7 +25,7 @@
 CEdgeEffectsDlg::CEdgeEffectsDlg(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Edge Effects"));
 
     m_wndTitle = new CLabel(QStringLiteral("Title"), this);
     m_wndTitle->setAlignment(Qt::AlignCenter);

@@ -1,13 +1,16 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,6 +37,45 @@ ShellOpenResponder& ShellResponder()
 // A plain pointer: constant-initialised, so it is in place before any
 // start-up code of the library sets it.
 PreviewFileDialogFactory g_previewFactory = nullptr;
+
+// A message box as wide as its title needs. Qt sizes a message box to its
+// text (when it is shown and whenever its text or font changes) with a
+// fixed size that leaves the title bar's buttons no room: a short message
+// would show its title cut short. Each time, the box is widened again.
+class CaptionedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        WidenForTitle();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            WidenForTitle();
+    }
+
+private:
+    void WidenForTitle()
+    {
+        const int need = std::min(TitleBarWidth(windowTitle()), MaxTitleRoom());
+        if (width() >= need || !layout())
+            return;
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(need)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(need, std::max(height, minimumHeight()));
+    }
+    int MaxTitleRoom() const
+    {
+        const QScreen* at = screen();
+        return at ? at->availableGeometry().width() : 1000;
+    }
+};
 
 struct ButtonDef {
     QMessageBox::StandardButton button;
@@ -71,39 +113,86 @@ MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder)
     return old;
 }
 
+int TitleBarWidth(const QString& title)
+{
+    // Title bars set their titles in a bold face, commonly a little larger
+    // than the text of the window; beside it sit the window's icon and its
+    // three buttons with their margins.
+    constexpr int kTitleBarFurniture = 150;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarFurniture;
+}
+
+void MakeRoomForTitle(QDialog& dialog)
+{
+    // Message boxes widen themselves (see CaptionedMessageBox); other
+    // message boxes are Qt's own and size themselves alike.
+    if (qobject_cast<QMessageBox*>(&dialog))
+        return;
+    const int need = TitleBarWidth(dialog.windowTitle());
+    QLayout* layout = dialog.layout();
+    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+        // The layout alone sizes the dialog: a strut across a column of
+        // rows gives it the width.
+        auto* box = qobject_cast<QBoxLayout*>(layout);
+        if (!box || layout->totalSizeHint().width() >= need)
+            return;
+        if (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop) {
+            const QMargins margins = box->contentsMargins();
+            box->addStrut(need - margins.left() - margins.right());
+        }
+        return;
+    }
+    if (dialog.minimumWidth() >= need)
+        return;
+    if (dialog.maximumWidth() < need)
+        dialog.setMaximumWidth(need);
+    dialog.setMinimumWidth(need);
+}
+
+QMessageBox* MakeMessageBox(const MessageBoxRequest& request, QWidget* parent)
+{
+    auto* box = new CaptionedMessageBox(parent);
+    box->setWindowTitle(request.caption);
+    box->setText(request.text);
+    switch (request.type & MB_ICONMASK) {
+    case MB_ICONERROR: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<ButtonDef> buttons = ButtonsOf(request.type);
+    QMessageBox::StandardButtons set;
+    for (const ButtonDef& b : buttons)
+        set |= b.button;
+    box->setStandardButtons(set);
+    int def = int((request.type & MB_DEFMASK) >> 8);
+    if (def >= buttons.size())
+        def = 0;
+    box->setDefaultButton(buttons[def].button);
+    if (std::any_of(buttons.begin(), buttons.end(), [](const ButtonDef& b) { return b.answer == IDCANCEL; }))
+        box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 int AfxMessageBox(const QString& text, unsigned type, const QString& caption)
 {
     MessageBoxRequest request{text, caption.isEmpty() ? QStringLiteral("Pressmoor") : caption, type};
     if (BoxResponder())
         return BoxResponder()(request);
 
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(request.caption);
-    box.setText(text);
-    switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    const std::unique_ptr<QMessageBox> box(MakeMessageBox(request, QApplication::activeWindow()));
+    box->exec();
     const QList<ButtonDef> buttons = ButtonsOf(type);
-    QMessageBox::StandardButtons set;
-    for (const ButtonDef& b : buttons)
-        set |= b.button;
-    box.setStandardButtons(set);
-    int def = int((type & MB_DEFMASK) >> 8);
-    if (def >= buttons.size())
-        def = 0;
-    box.setDefaultButton(buttons[def].button);
-    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonDef& b) { return b.answer == IDCANCEL; });
-    if (hasCancel)
-        box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
+    const auto clicked = box->standardButton(box->clickedButton());
     for (const ButtonDef& b : buttons)
         if (b.button == clicked)
             return b.answer;
+    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonDef& b) { return b.answer == IDCANCEL; });
     return hasCancel ? IDCANCEL : buttons.last().answer;
 }
 
@@ -116,6 +205,7 @@ DialogResponder SetDialogResponder(DialogResponder responder)
 
 int RunModalDialog(QDialog& dialog)
 {
+    MakeRoomForTitle(dialog);
     if (ModalResponder()) {
         dialog.show();
         const int result = ModalResponder()(dialog);

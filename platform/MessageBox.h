@@ -34,6 +34,20 @@ struct MessageBoxRequest {
 // the button chosen. With a responder installed, the responder answers.
 int AfxMessageBox(const QString& text, unsigned type = MB_OK, const QString& caption = QString());
 
+// The message box AfxMessageBox shows for a request, not yet shown: its
+// title, text, icon and buttons, and room for its whole title.
+class QMessageBox;
+QMessageBox* MakeMessageBox(const MessageBoxRequest& request, QWidget* parent = nullptr);
+
+// The width a window needs for the desktop to show its whole title: the
+// title in a bold face with room beside it for the title bar's icon and
+// buttons.
+int TitleBarWidth(const QString& title);
+
+// Widens a dialog that would be too narrow for its title, before it is
+// shown. RunModalDialog does it for every dialog it runs.
+void MakeRoomForTitle(QDialog& dialog);
+
 // The answer a message box gives when the user just presses Enter.
 int DefaultAnswer(unsigned type);
 

@@ -127,8 +127,14 @@ void CModelessPropSheet::SetPagesForType(quint16 nKind, int nUnused)
     m_bRebuilding = true;
     for (int i = GetPageCount() - 1; i >= 0; --i)
         RemovePage(i);
-    for (CPropertyPage* page : PagesForKind(nKind))
+    bool bCaptioned = false;
+    for (CPropertyPage* page : PagesForKind(nKind)) {
         AddPage(page);
+        bCaptioned = bCaptioned || !page->GetCaption().isEmpty();
+    }
+    // A page without a caption (the blank page) stands alone: no empty tab
+    // above it.
+    m_tabs->tabBar()->setVisible(bCaptioned);
     m_nShownKind = nKind;
     m_pShownElement = nullptr;
     m_shownValues.clear();

@@ -57,6 +57,28 @@ TEST_F(StartupTest, WithoutArgumentsTheMainWindowShowsANewPublication)
     EXPECT_EQ(app.m_nExportDpi, 300);
 }
 
+TEST_F(StartupTest, TheTitleNamesTheProgramOnce)
+{
+    CLumettoApp::SetApplicationNames();
+    EXPECT_EQ(QApplication::organizationName(), QStringLiteral("Quendry"));
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Pressmoor"));
+    // No display name of the program's own is pinned, which the desktop
+    // would append to every title that does not end with it: the display
+    // name is just the application's name, whatever that is.
+    QApplication::setApplicationName(QStringLiteral("Probe"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Probe"));
+    QApplication::setApplicationName(QStringLiteral("Pressmoor"));
+
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame->GetActiveFrame(), nullptr);
+    frame->GetActiveFrame()->showMaximized();
+    Settle();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor - [Untitled1]"));
+    EXPECT_EQ(frame->windowTitle().count(QStringLiteral("Pressmoor")), 1);
+}
+
 TEST_F(StartupTest, AMissingFileEndsStartUpWithAMessage)
 {
     CLumettoApp app;

@@ -450,7 +450,7 @@ TEST(EdgeEffectsDlg, OpensWithTheOwnersSettingsAndPreviewsAtOnce)
     Prepare(dlg, kEffectTornEdges, 2, 50, 15, "Torn");
     dlg.m_clrBack = 0x00102030;
     dlg.show();
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edge Effects"));
     EXPECT_EQ(dlg.m_wndTitle->text(), QStringLiteral("Torn Edge Setting:"));
     EXPECT_EQ(dlg.m_wndValue->text(), QStringLiteral("15"));
     EXPECT_EQ(dlg.m_wndSlider->minimum(), 2);

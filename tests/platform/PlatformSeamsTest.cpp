@@ -8,10 +8,17 @@
 #include "platform/Settings.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(SettingsStore, ProfileValuesUseTheProgramsSectionsAndDefaults)
 {
@@ -35,6 +42,80 @@ TEST(MessageBoxes, ResponderRecordsAndAnswers)
     ASSERT_EQ(boxes.Requests().size(), 2);
     EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral("Pressmoor"));
     EXPECT_EQ(boxes.Requests()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST(MessageBoxes, AMessageBoxIsWideEnoughForItsTitle)
+{
+    const struct {
+        const char* caption;
+        const char* text;
+        unsigned type;
+    } cases[] = {
+        {"Pressmoor", "Done", MB_OK},
+        {"Change Publication Size", "OK.", MB_OK | MB_ICONINFORMATION},
+        {"Pressmoor", "?", MB_YESNO | MB_ICONQUESTION},
+        {"Pressmoor",
+         "Your document has one or more database-linked text elements.\nIf you change your database setting, you "
+         "need to change all \nexisting database-linked elements to the correct column names.",
+         MB_YESNO | MB_ICONINFORMATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption + std::string(" / ") + c.text);
+        const MessageBoxRequest request{QString::fromLatin1(c.text), QString::fromLatin1(c.caption), c.type};
+        const std::unique_ptr<QMessageBox> box(MakeMessageBox(request));
+        EXPECT_EQ(box->windowTitle(), request.caption);
+        EXPECT_EQ(box->text(), request.text);
+        box->show();
+        ProcessEvents();
+        EXPECT_GE(box->width(), TitleBarWidth(request.caption));
+        // Never narrower than Qt would make it for its text.
+        QMessageBox plain(QMessageBox::Information, request.caption, request.text, box->standardButtons());
+        plain.show();
+        ProcessEvents();
+        EXPECT_GE(box->width(), plain.width());
+        // Its layout worked out again (a new text), it keeps the room.
+        box->setText(QStringLiteral("Saved."));
+        ProcessEvents();
+        EXPECT_GE(box->width(), TitleBarWidth(request.caption));
+    }
+    // A longer title needs more room.
+    EXPECT_GT(TitleBarWidth(QStringLiteral("Change Publication Size")), TitleBarWidth(QStringLiteral("Pressmoor")));
+}
+
+TEST(ModalDialogs, EveryDialogRunGetsRoomForItsTitle)
+{
+    // A dialog sized by its layout, one whose layout fixes its size, and
+    // one of a fixed size without a layout: each small beside its title.
+    QDialog laidOut;
+    laidOut.setWindowTitle(QStringLiteral("Change Publication Size"));
+    (new QVBoxLayout(&laidOut))->addWidget(new QLabel(QStringLiteral("x"), &laidOut));
+
+    QDialog fixedByLayout;
+    fixedByLayout.setWindowTitle(QStringLiteral("Shadow Settings of Every Object"));
+    auto* column = new QVBoxLayout(&fixedByLayout);
+    column->addWidget(new QPushButton(QStringLiteral("OK"), &fixedByLayout));
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    const int fixedHeight = column->totalSizeHint().height();
+
+    QDialog fixedSize;
+    fixedSize.setWindowTitle(QStringLiteral("Change Publication Size"));
+    fixedSize.setFixedSize(60, 40);
+
+    QMap<QDialog*, QSize> sizes;
+    const DialogResponder previous = SetDialogResponder([&sizes](QDialog& d) {
+        ProcessEvents();
+        sizes[&d] = d.size();
+        return int(QDialog::Accepted);
+    });
+    for (QDialog* dialog : {&laidOut, &fixedByLayout, &fixedSize}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        EXPECT_EQ(RunModalDialog(*dialog), int(QDialog::Accepted));
+        EXPECT_GE(sizes[dialog].width(), TitleBarWidth(dialog->windowTitle()));
+    }
+    SetDialogResponder(previous);
+    // The room is across: the heights stay as they were.
+    EXPECT_EQ(sizes[&fixedByLayout].height(), fixedHeight);
+    EXPECT_EQ(sizes[&fixedSize].height(), 40);
 }
 
 TEST(MessageBoxes, DefaultAnswerFollowsTheDefaultButton)

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <cmath>
+#include <QTabBar>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -169,14 +170,20 @@ TEST(PropertySheetTest, EachKindGetsItsPages)
         {kindShapeSun, shapePages, shapeTabs},
         {kindBkgImage, shapePages, shapeTabs},
         {kindBkColor, shapePages, shapeTabs},
+        {kindOther, {CPropBlank::IDD}, {""}},
     };
     CModelessPropSheet sheet(kindOther);
     EXPECT_EQ(PageIds(sheet), QList<int>{CPropBlank::IDD});
+    const QTabBar* tabBar = sheet.findChild<QTabBar*>();
+    ASSERT_NE(tabBar, nullptr);
+    EXPECT_FALSE(tabBar->isVisibleTo(&sheet));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         sheet.SetPagesForType(c.kind, 1);
         EXPECT_EQ(PageIds(sheet), c.pages);
         EXPECT_EQ(TabCaptions(sheet), c.captions);
+        // The blank page has no caption: no empty tab header above it.
+        EXPECT_EQ(tabBar->isVisibleTo(&sheet), c.kind != kindOther);
         // Page 0 is shown with its window; the others get theirs when their
         // tab is first shown.
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
