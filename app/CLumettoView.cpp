@@ -3,7 +3,9 @@
 #include "app/CMainFrame.h"
 #include "app/CMyEdit.h"
 #include "document/CLumettoDoc.h"
+#include "elements/BackgroundElements.h"
 #include "elements/CElement.h"
+#include "elements/CQdImage.h"
 #include "elements/FillStyle.h"
 #include "output/PageRenderer.h"
 #include "platform/ParallelWork.h"
@@ -460,11 +462,33 @@ void CLumettoView::DrawOffscreen(const QRect& clip)
         // What drawing settles in an element (its colours' opacity, a
         // curve's bounds) is settled here first, so the bands only read the
         // elements they share.
-        if (const CLumettoDoc* doc = GetDocument())
+        if (const CLumettoDoc* doc = GetDocument()) {
             SettlePagesForDrawing(doc->m_elements, doc->m_nCurrentPage, doc->m_nCurrentPage);
+            PreparePictures(clip, areas);
+        }
         ForEachBandOnPool(nBands, nBands, drawBand);
     }
     UpdateStatusZoomAndSize(m_fZoom);
+}
+
+void CLumettoView::PreparePictures(const QRect& clip, const std::vector<QRect>& areas) const
+{
+    // Pictures in the clip have what their drawing needs made here, on every
+    // core, rather than by the first band to reach them while the others
+    // wait for it.
+    const CLumettoDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const qsizetype count = std::min(doc->m_elements.size(), qsizetype(areas.size()));
+    for (qsizetype i = 0; i < count; ++i) {
+        const CElement* pElement = doc->m_elements.at(i);
+        if (pElement->m_nPage != doc->m_nCurrentPage || !areas[size_t(i)].intersects(clip))
+            continue;
+        if (const auto* pPicture = dynamic_cast<const CQdImage*>(pElement))
+            PreparePicturePixels(pPicture->m_pImage);
+        else if (const auto* pBackground = dynamic_cast<const CBkgImage*>(pElement))
+            PreparePicturePixels(pBackground->m_pImage);
+    }
 }
 
 std::vector<int> CLumettoView::BandCuts(const QRect& clip, int first, int tiles,

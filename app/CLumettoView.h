@@ -466,6 +466,9 @@ private:
     // hatch tiles from the row first (tiles rows in all): 0, the cuts, then
     // tiles. areas holds ElementPaintAreas.
     std::vector<int> BandCuts(const QRect& clip, int first, int tiles, const std::vector<QRect>& areas) const;
+    // Makes what drawing needs of the pictures in the clip (areas holds
+    // ElementPaintAreas) before the bands draw them at once.
+    void PreparePictures(const QRect& clip, const std::vector<QRect>& areas) const;
     // What OnDraw draws, without its bookkeeping (the scroll origin and
     // the status texts). Fills of the page and the elements that
     // DrawsAlikeAnywhere go to shifted, a painter on a bitmap of part of the

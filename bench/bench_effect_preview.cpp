@@ -2,7 +2,9 @@
 // (4000 x 3000), as the design view handles it while the dialog is open:
 // the picture goes back to its kept copy and takes the effect again, then the
 // page is painted with the new pixels. Each step alone and the sum, for the
-// effects of the slider and edge dialogs.
+// effects of the slider and edge dialogs; the sum also with the picture drawn
+// through a premultiplied copy that Qt makes in one piece, as the view drew
+// it before, so that one run gives the before and after side by side.
 
 #include "app/CLumettoView.h"
 #include "app/ViewMessages.h"
@@ -17,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -39,12 +43,17 @@ struct PicturePage {
     CQdImage* picture = nullptr;
     QImage target;
 
-    PicturePage()
+    // opacity below 255: a translucent picture.
+    explicit PicturePage(int opacity = 255)
     {
         Settings::UseFolder(settingsDir.path());
         doc = std::make_unique<CLumettoDoc>();
         picture = new CQdImage(QPoint(100, 100), QPoint(100, 100), MakePixels(), 850, 1100, 1);
         picture->m_nPage = 1;
+        if (opacity < 255) {
+            picture->m_nOpacity = opacity;
+            picture->ApplyOpacity();
+        }
         doc->m_elements.append(picture);
         doc->m_selection = {picture};
         view = std::make_unique<CLumettoView>(doc.get());
@@ -92,14 +101,23 @@ ImageEffectParams ParamsOf(const Effect& effect)
     return params;
 }
 
-// One page for every benchmark; it goes before the application does.
+// One page for every benchmark, and one with the picture translucent; they
+// go before the application does.
 std::unique_ptr<PicturePage> g_page;
+std::unique_ptr<PicturePage> g_translucentPage;
 
 PicturePage& Page()
 {
     if (!g_page)
         g_page = std::make_unique<PicturePage>();
     return *g_page;
+}
+
+PicturePage& TranslucentPage()
+{
+    if (!g_translucentPage)
+        g_translucentPage = std::make_unique<PicturePage>(140);
+    return *g_translucentPage;
 }
 
 // The effect as the view applies a preview (restore from the copy, then the
@@ -126,20 +144,50 @@ void BM_PaintPicturePage(benchmark::State& state)
 }
 BENCHMARK(BM_PaintPicturePage)->Unit(benchmark::kMillisecond);
 
-// A whole preview as the user waits for it: the effect and the paint.
+// A whole preview as the user waits for it: the effect and the paint. The
+// second argument 1 draws the picture through a premultiplied copy made by
+// Qt in one piece where it is first drawn, whether the picture is opaque or
+// not, as the view used to: the before of the same run.
 void BM_PreviewAndPaint(benchmark::State& state)
 {
     const Effect& effect = kEffects[state.range(0)];
-    state.SetLabel(effect.name);
+    const bool plainCopies = state.range(1) != 0;
+    state.SetLabel(std::string(effect.name) + (plainCopies ? ", whole copy by Qt" : ""));
     PicturePage& page = Page();
     const ImageEffectParams params = ParamsOf(effect);
+    std::optional<ScopedPlainPremultipliedCopies> plain;
+    if (plainCopies)
+        plain.emplace();
     for (auto _ : state) {
         page.Preview(effect.code, params);
         page.Paint();
         benchmark::DoNotOptimize(page.target.constBits());
     }
 }
-BENCHMARK(BM_PreviewAndPaint)->Arg(0)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewAndPaint)
+    ->ArgsProduct({{0, 4, 7}, {0, 1}})
+    ->ArgNames({"effect", "whole_copy"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same for a translucent picture (opacity 140), which is drawn from a
+// premultiplied copy either way: made in bands, or by Qt in one piece.
+void BM_PreviewAndPaintTranslucent(benchmark::State& state)
+{
+    const Effect& effect = kEffects[0];
+    const bool plainCopies = state.range(0) != 0;
+    state.SetLabel(std::string(effect.name) + (plainCopies ? ", whole copy by Qt" : ""));
+    PicturePage& page = TranslucentPage();
+    const ImageEffectParams params = ParamsOf(effect);
+    std::optional<ScopedPlainPremultipliedCopies> plain;
+    if (plainCopies)
+        plain.emplace();
+    for (auto _ : state) {
+        page.Preview(effect.code, params);
+        page.Paint();
+        benchmark::DoNotOptimize(page.target.constBits());
+    }
+}
+BENCHMARK(BM_PreviewAndPaintTranslucent)->ArgName("whole_copy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -156,5 +204,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_page.reset();
+    g_translucentPage.reset();
     return 0;
 }

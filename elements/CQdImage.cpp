@@ -8,66 +8,193 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <list>
+#include <mutex>
+#include <vector>
 
 PM_IMPLEMENT_SERIAL(CQdImage, 0)
 
 namespace {
 
-// Premultiplied copies of the pictures drawn lately, newest first, keyed by
-// the pixels' cache key (which changes whenever the pixels are written to).
-// Bounded by the bytes it holds; the oldest go first.
-class PremultipliedCache {
+// What the raster engine draws a picture from, for the pictures drawn
+// lately, newest first, keyed by the pixels' cache key (which changes
+// whenever the pixels are written to). The engine blends premultiplied
+// pixels several times faster than plain ARGB ones. A picture whose every
+// pixel is opaque is its own premultiplied form: only that is kept, and its
+// pixels are drawn as they are. Any other gets a premultiplied copy, worked
+// out in bands on fresh pixels; the copies are bounded by the bytes they
+// hold, the oldest going first.
+class DrawingForms {
 public:
     static constexpr qint64 kBudget = qint64(192) << 20;
+    static constexpr int kMaxEntries = 256;
 
+    // The premultiplied form of argb, to be drawn while argb lives. A
+    // thread that finds the form being made by another waits for it.
     QImage Get(const QImage& argb)
     {
         const qint64 key = argb.cacheKey();
-        {
-            QMutexLocker lock(&m_mutex);
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-                if (it->key == key) {
-                    m_entries.splice(m_entries.begin(), m_entries, it);
-                    return m_entries.front().pixels;
-                }
+        const bool plain = g_nPlainCopies.load(std::memory_order_relaxed) > 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+                return e.key == key && (e.bPlain || !plain);
+            });
+            if (it != m_entries.end()) {
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return m_entries.front().bOpaque ? OpaqueForm(argb) : m_entries.front().pixels;
             }
+            if (plain || std::find(m_making.begin(), m_making.end(), key) == m_making.end())
+                break;
+            m_made.wait(lock);
         }
-        const QImage pixels = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const qint64 bytes = pixels.sizeInBytes();
-        if (pixels.isNull() || bytes > kBudget / 2)
-            return pixels;
-        QMutexLocker lock(&m_mutex);
-        m_entries.push_front(Entry{key, pixels, bytes});
-        m_bytes += bytes;
-        while (m_bytes > kBudget && !m_entries.empty()) {
-            m_bytes -= m_entries.back().bytes;
-            m_entries.pop_back();
+        if (!plain)
+            m_making.push_back(key);
+        lock.unlock();
+
+        Entry entry{key, QImage(), 0, false, plain};
+        try {
+            if (plain) {
+                entry.pixels = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            } else {
+                entry.bOpaque = AllOpaque(argb);
+                if (!entry.bOpaque)
+                    entry.pixels = PremultipliedCopy(argb);
+            }
+            if (!entry.pixels.isNull())
+                g_nCopies.fetch_add(1, std::memory_order_relaxed);
+        } catch (...) {
+            if (!plain)
+                Made(key, nullptr);
+            throw;
         }
-        return pixels;
+        entry.bytes = entry.pixels.sizeInBytes();
+        const bool keep = entry.bOpaque || (!entry.pixels.isNull() && entry.bytes <= kBudget / 2);
+        if (plain) {
+            if (keep)
+                Keep(entry);
+        } else {
+            Made(key, keep ? &entry : nullptr);
+        }
+        if (entry.bOpaque)
+            return OpaqueForm(argb);
+        // No memory for a copy: the pixels are drawn as they are.
+        return entry.pixels.isNull() ? argb : entry.pixels;
     }
 
 private:
     struct Entry {
         qint64 key;
-        QImage pixels;
+        QImage pixels;   // null for an opaque picture
         qint64 bytes;
+        bool bOpaque;
+        bool bPlain;   // made by Qt's conversion under ScopedPlainPremultipliedCopies
     };
-    QMutex m_mutex;
+
+    // Ends the making of key's form, keeping the entry when there is one.
+    void Made(qint64 key, const Entry* pEntry)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_making.erase(std::find(m_making.begin(), m_making.end(), key));
+            if (pEntry)
+                Add(*pEntry);
+        }
+        m_made.notify_all();
+    }
+    void Keep(const Entry& entry)
+    {
+        std::lock_guard lock(m_mutex);
+        Add(entry);
+    }
+    // Under the lock.
+    void Add(const Entry& entry)
+    {
+        m_entries.push_front(entry);
+        m_bytes += entry.bytes;
+        while ((m_bytes > kBudget || m_entries.size() > size_t(kMaxEntries)) && !m_entries.empty()) {
+            m_bytes -= m_entries.back().bytes;
+            m_entries.pop_back();
+        }
+    }
+
+    // The opaque pixels read as premultiplied ones, without a copy.
+    static QImage OpaqueForm(const QImage& argb)
+    {
+        QImage form(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        if (argb.devicePixelRatio() != form.devicePixelRatio())
+            form.setDevicePixelRatio(argb.devicePixelRatio());
+        return form;
+    }
+
+    static int RowBands(const QImage& image)
+    {
+        return BandCount(image.height(), std::max(1, (1 << 16) / std::max(image.width(), 1)));
+    }
+
+    // True when every pixel has alpha 255. The bands stop at the first
+    // pixel that is not opaque, wherever it is found.
+    static bool AllOpaque(const QImage& argb)
+    {
+        std::atomic<bool> opaque{true};
+        const int w = argb.width();
+        ForEachBand(argb.height(), RowBands(argb), [&](int begin, int end) {
+            for (int y = begin; y < end && opaque.load(std::memory_order_relaxed); ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                QRgb all = 0xFFFFFFFFu;
+                for (int x = 0; x < w; ++x)
+                    all &= line[x];
+                if (qAlpha(all) != 255)
+                    opaque.store(false, std::memory_order_relaxed);
+            }
+        });
+        return opaque.load();
+    }
+
+    // A premultiplied copy on fresh pixels, made in bands; null when there
+    // is no memory for it.
+    static QImage PremultipliedCopy(const QImage& argb)
+    {
+        QImage copy = NewArgbImage(argb.width(), argb.height());
+        if (copy.isNull() || !copy.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
+            return QImage();
+        copy.setDevicePixelRatio(argb.devicePixelRatio());
+        const int w = argb.width();
+        uchar* bits = copy.bits();
+        const qsizetype stride = copy.bytesPerLine();
+        ForEachBand(argb.height(), RowBands(argb), [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                QRgb* out = reinterpret_cast<QRgb*>(bits + stride * y);
+                for (int x = 0; x < w; ++x)
+                    out[x] = qPremultiply(in[x]);
+            }
+        });
+        return copy;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_made;
     std::list<Entry> m_entries;
+    std::vector<qint64> m_making;
     qint64 m_bytes = 0;
+
+public:
+    static inline std::atomic<int> g_nPlainCopies{0};
+    static inline std::atomic<qint64> g_nCopies{0};
 };
 
-PremultipliedCache& DrawingCache()
+DrawingForms& DrawingCache()
 {
-    static PremultipliedCache cache;
+    static DrawingForms cache;
     return cache;
 }
 
@@ -165,6 +292,28 @@ QImage SharedArgbPixels(const QImage& image)
     if (image.isNull() || image.format() == QImage::Format_ARGB32)
         return image;
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+ScopedPlainPremultipliedCopies::ScopedPlainPremultipliedCopies()
+{
+    DrawingForms::g_nPlainCopies.fetch_add(1);
+}
+
+ScopedPlainPremultipliedCopies::~ScopedPlainPremultipliedCopies()
+{
+    DrawingForms::g_nPlainCopies.fetch_sub(1);
+}
+
+qint64 PremultipliedCopiesMade()
+{
+    return DrawingForms::g_nCopies.load();
+}
+
+void PreparePicturePixels(const QImage& image)
+{
+    if (!image.isNull() && image.format() == QImage::Format_ARGB32
+        && DrawingForms::g_nPlainCopies.load(std::memory_order_relaxed) == 0)
+        DrawingCache().Get(image);
 }
 
 void DrawPicturePixels(QPainter& g, const QRectF& target, const QImage& image)

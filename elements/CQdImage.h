@@ -15,10 +15,33 @@
 QImage SharedArgbPixels(const QImage& image);
 
 // Draws the picture stretched into the target rectangle, smoothly
-// interpolated. On raster devices the premultiplied form of the pixels is
-// kept in a bounded cache between drawings, as the raster engine blends
-// premultiplied pixels several times faster.
+// interpolated. On raster devices it is drawn from its premultiplied form,
+// as the raster engine blends premultiplied pixels several times faster: a
+// picture whose pixels are all opaque is that form already and is drawn as
+// it is; any other gets a premultiplied copy, kept in a bounded cache
+// between drawings. Other devices (PDF, printers) take the pixels as they
+// are.
 void DrawPicturePixels(QPainter& g, const QRectF& target, const QImage& image);
+
+// Works out now what DrawPicturePixels needs to draw the picture on a raster
+// device (whether it is opaque, else its premultiplied copy), on every core,
+// so that drawing it from several threads at once finds it made.
+void PreparePicturePixels(const QImage& image);
+
+// How many premultiplied copies of pictures drawing has made so far.
+qint64 PremultipliedCopiesMade();
+
+// While one lives, every picture drawn on a raster device goes through a
+// premultiplied copy made by Qt's own conversion, in one piece, on the
+// thread that draws it first, opaque or not. Benchmarks compare this with
+// the usual drawing; the pixels drawn are the same.
+class ScopedPlainPremultipliedCopies {
+public:
+    ScopedPlainPremultipliedCopies();
+    ~ScopedPlainPremultipliedCopies();
+    ScopedPlainPremultipliedCopies(const ScopedPlainPremultipliedCopies&) = delete;
+    ScopedPlainPremultipliedCopies& operator=(const ScopedPlainPremultipliedCopies&) = delete;
+};
 
 class CQdImage : public CElement {
     PM_DECLARE_SERIAL(CQdImage)
