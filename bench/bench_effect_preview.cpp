@@ -148,12 +148,9 @@ BENCHMARK(BM_PaintPicturePage)->Unit(benchmark::kMillisecond);
 // second argument 1 draws the picture through a premultiplied copy made by
 // Qt in one piece where it is first drawn, whether the picture is opaque or
 // not, as the view used to: the before of the same run.
-void BM_PreviewAndPaint(benchmark::State& state)
+void PreviewAndPaint(benchmark::State& state, PicturePage& page, const Effect& effect, bool plainCopies)
 {
-    const Effect& effect = kEffects[state.range(0)];
-    const bool plainCopies = state.range(1) != 0;
     state.SetLabel(std::string(effect.name) + (plainCopies ? ", whole copy by Qt" : ""));
-    PicturePage& page = Page();
     const ImageEffectParams params = ParamsOf(effect);
     std::optional<ScopedPlainPremultipliedCopies> plain;
     if (plainCopies)
@@ -164,6 +161,11 @@ void BM_PreviewAndPaint(benchmark::State& state)
         benchmark::DoNotOptimize(page.target.constBits());
     }
 }
+
+void BM_PreviewAndPaint(benchmark::State& state)
+{
+    PreviewAndPaint(state, Page(), kEffects[state.range(0)], state.range(1) != 0);
+}
 BENCHMARK(BM_PreviewAndPaint)
     ->ArgsProduct({{0, 4, 7}, {0, 1}})
     ->ArgNames({"effect", "whole_copy"})
@@ -173,19 +175,7 @@ BENCHMARK(BM_PreviewAndPaint)
 // premultiplied copy either way: made in bands, or by Qt in one piece.
 void BM_PreviewAndPaintTranslucent(benchmark::State& state)
 {
-    const Effect& effect = kEffects[0];
-    const bool plainCopies = state.range(0) != 0;
-    state.SetLabel(std::string(effect.name) + (plainCopies ? ", whole copy by Qt" : ""));
-    PicturePage& page = TranslucentPage();
-    const ImageEffectParams params = ParamsOf(effect);
-    std::optional<ScopedPlainPremultipliedCopies> plain;
-    if (plainCopies)
-        plain.emplace();
-    for (auto _ : state) {
-        page.Preview(effect.code, params);
-        page.Paint();
-        benchmark::DoNotOptimize(page.target.constBits());
-    }
+    PreviewAndPaint(state, TranslucentPage(), kEffects[0], state.range(0) != 0);
 }
 BENCHMARK(BM_PreviewAndPaintTranslucent)->ArgName("whole_copy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
