@@ -21,7 +21,7 @@ QString ConnectionWithoutPassword(const QString& connection);
 namespace ConnectionString {
 
 // value as one piece of a connection string: unchanged unless it holds
-// ";", a quote or a brace or begins or ends with a blank; then quoted in
+// ";", a quote or a brace; then quoted in
 // "..." (Jet provider fields) or {...} (driver fields).
 QString QuotedForProvider(const QString& value);
 QString QuotedForDriver(const QString& value);

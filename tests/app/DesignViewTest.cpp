@@ -143,14 +143,6 @@ TEST(PageMappingTest, MarginGuidesByTheLargerSide)
 
 // --- the view ---------------------------------------------------------------------
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // An element that fills its rectangle, remembers how it was handed the
 // painter, and then leaves the painter in a mess.
 class ProbeElement : public CElement {
@@ -203,7 +195,7 @@ struct DesignViewTest : ::testing::Test {
         view->resize(size);
         view->show();
         view->SetZoom(zoom);
-        Settle();
+        ProcessEvents();
     }
     QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
@@ -727,7 +719,7 @@ TEST_F(DesignViewInFrameTest, TheStatusPanesShowTheViewAsItIs)
     g_bMetricUnits = 0;
     view->SetZoom(0.5f);
     ASSERT_TRUE(frame->Commands()->Execute(ID_VIEW_ZOOM_IN));
-    Settle();
+    ProcessEvents();
     ASSERT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
 
     // The size pane follows the selection, mouse or no mouse.
@@ -735,15 +727,15 @@ TEST_F(DesignViewInFrameTest, TheStatusPanesShowTheViewAsItIs)
     box->m_nPage = doc->m_nCurrentPage;
     doc->m_elements.append(box);
     ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_SELECT_ALL));
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral("Size: 2.00 x 1.00 inch"));
     ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_CLEAR_SELECTION));
-    Settle();
+    ProcessEvents();
     ASSERT_EQ(doc->GetSelectedCount(), 0);
     EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral(" "));
     ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_UNDO));
     ASSERT_TRUE(frame->Commands()->Execute(ID_EDIT_SELECT_ALL));
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral("Size: 2.00 x 1.00 inch"));
 
     // Sheets are drawn at the printer's scale; afterwards the panes name
@@ -780,7 +772,7 @@ TEST_F(DesignViewInFrameTest, TheStatusPanesShowTheViewAsItIs)
         EXPECT_EQ(dialogs.size(), 2) << dialogs.join(QLatin1Char(' ')).toStdString();
         EXPECT_FLOAT_EQ(view->GetZoom(), 0.75f);
         EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
-        Settle();
+        ProcessEvents();
         EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_ZOOM), QStringLiteral("Zoom: 75%"));
     }
     SetDialogResponder(previous);
@@ -790,7 +782,7 @@ TEST_F(DesignViewInFrameTest, TheStatusPanesShowTheViewAsItIs)
     EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_SIZE), QStringLiteral(" "));
     g_bMetricUnits = unit;
     doc->SetModifiedFlag(false);
-    Settle();
+    ProcessEvents();
 }
 
 TEST_F(DesignViewInFrameTest, ZoomCommandsSetTheStatusBar)
@@ -812,7 +804,7 @@ TEST_F(DesignViewInFrameTest, ZoomCommandsSetTheStatusBar)
     view->UpdateStatusZoomAndSize(view->GetZoom());
     EXPECT_EQ(frame->GetPaneText(ID_INDICATOR_DESIGN_AREA), QStringLiteral("Print size: 21.59 x 27.94 cm"));
     g_bMetricUnits = unit;
-    Settle();
+    ProcessEvents();
 }
 
 }

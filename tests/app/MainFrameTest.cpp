@@ -35,14 +35,6 @@
 using namespace Cmd;
 
 namespace {
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 QString Plain(QString text)
 {
     text = text.section(QLatin1Char('\t'), 0, 0);
@@ -193,7 +185,7 @@ TEST_F(MainFrameTest, MenusFollowTheStateWithTheirCommands)
     // Without a publication: File, View and Help only, File without the
     // publication's commands.
     frame->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     ASSERT_EQ(frame->CurrentMenuId(), 128);
     EXPECT_EQ(MenuTitles(frame), (QStringList{"File", "View", "Help"}));
     const auto none = MenuCommands(frame);
@@ -206,7 +198,7 @@ TEST_F(MainFrameTest, MenusFollowTheStateWithTheirCommands)
     // The second entry of Insert Page runs the same command and follows its
     // state.
     frame->Commands()->Execute(ID_FILE_NEW);
-    Settle();
+    ProcessEvents();
     QAction* main = frame->Commands()->FindAction(ID_EDIT_INSERT_PAGE);
     QList<QAction*> entries;
     for (const char* title : {"Edit", "Insert"})
@@ -583,7 +575,7 @@ TEST_F(BareFrameTest, ProgressBarFillsTheMessagePaneAfterItsText)
     EXPECT_EQ(bar->value(), 8);
 
     frame.m_wndProgress.Clear();
-    Settle();
+    ProcessEvents();
     EXPECT_FALSE(frame.m_wndProgress.IsCreated());
     EXPECT_TRUE(frame.statusBar()->findChildren<QProgressBar*>().isEmpty());
     EXPECT_EQ(frame.GetPaneText(0), QStringLiteral("Ready"));
@@ -632,7 +624,7 @@ TEST_F(MainFrameTest, NothingClosesWhileAnExportRuns)
     EXPECT_TRUE(frame->StepProgress());
     EXPECT_FALSE(frame->close());
     app.CloseAllDocuments();
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(app.GetDocuments().size(), 1);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(boxes.Requests().isEmpty());
@@ -640,7 +632,7 @@ TEST_F(MainFrameTest, NothingClosesWhileAnExportRuns)
     // Afterwards closing works again.
     frame->m_wndProgress.Clear();
     frame->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     EXPECT_TRUE(app.GetDocuments().isEmpty());
 }
 
@@ -658,7 +650,7 @@ TEST_F(MainFrameTest, ClosingAPublicationClearsThePropertiesBarAndTheStatusPanes
     CLumettoDoc* doc = child->GetDocument();
     ASSERT_TRUE(view && doc && frame->m_pPropFrame && frame->m_pPropFrame->m_pSheet);
     CModelessPropSheet* sheet = frame->m_pPropFrame->m_pSheet;
-    Settle();
+    ProcessEvents();
 
     // A shape selected with a click: its pages and its size are shown.
     auto* box = new CRectangle(QPoint(150, 150), QPoint(350, 250));
@@ -668,7 +660,7 @@ TEST_F(MainFrameTest, ClosingAPublicationClearsThePropertiesBarAndTheStatusPanes
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseMove(view->viewport(), at + QPoint(1, 1));
-    Settle();
+    ProcessEvents();
     ASSERT_EQ(doc->m_selection, QList<CElement*>{box});
     ASSERT_NE(sheet->GetActivePage(), &sheet->m_pageBlank);
     const struct {
@@ -685,7 +677,7 @@ TEST_F(MainFrameTest, ClosingAPublicationClearsThePropertiesBarAndTheStatusPanes
 
     doc->SetModifiedFlag(false);
     frame->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     ASSERT_TRUE(app.GetDocuments().isEmpty());
     EXPECT_EQ(sheet->GetActivePage(), &sheet->m_pageBlank);
     EXPECT_EQ(sheet->GetPageCount(), 1);
@@ -704,7 +696,7 @@ TEST_F(MainFrameTest, TheTitleNamesThePublicationOnce)
     CChildFrame* child = frame->GetActiveFrame();
     ASSERT_NE(child, nullptr);
     CLumettoDoc* doc = child->GetDocument();
-    Settle();
+    ProcessEvents();
     const QString base = QStringLiteral("Quendry Pressmoor - ");
     const auto check = [&](const QString& name) {
         const QString title = frame->windowTitle();
@@ -715,24 +707,24 @@ TEST_F(MainFrameTest, TheTitleNamesThePublicationOnce)
     check(doc->GetTitle());
 
     child->showNormal();
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->windowTitle(), base + doc->GetTitle());
 
     child->showMaximized();
-    Settle();
+    ProcessEvents();
     check(doc->GetTitle());
 
     // Renamed while maximised (Save As): the new name, once.
     doc->SetTitle(QStringLiteral("Harbour Menu"));
-    Settle();
+    ProcessEvents();
     check(QStringLiteral("Harbour Menu"));
     child->showNormal();
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->windowTitle(), base + QStringLiteral("Harbour Menu"));
 
     doc->SetModifiedFlag(false);
     frame->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor"));
 }
 

@@ -25,14 +25,6 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // A photograph-like picture: smooth colour ramps, each new one a shade
 // apart from the last so that no two share pixels.
 QImage Photo(int w, int h, int alpha = 255)
@@ -90,7 +82,7 @@ struct PictureViewPaint : ::testing::Test {
         view->resize(900, 1000);
         view->show();
         view->SetZoom(zoom);
-        Settle();
+        ProcessEvents();
     }
 
     QImage Paint()
@@ -178,7 +170,7 @@ TEST_F(PictureViewPaint, PicturesShowThePixelsOfAWholePremultipliedCopy)
         if (c.scrolled) {
             view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 3);
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 4);
-            Settle();
+            ProcessEvents();
         }
         QImage whole;
         {

@@ -24,15 +24,6 @@
 using namespace Cmd;
 
 namespace {
-// Lets deferred deletions and queued updates run.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 struct StartupTest : ::testing::Test {
     ScopedSettingsFolder settings;
     MessageBoxRecorder boxes;
@@ -74,7 +65,7 @@ TEST_F(StartupTest, TheTitleNamesTheProgramOnce)
     CMainFrame* frame = app.GetMainWnd();
     ASSERT_NE(frame->GetActiveFrame(), nullptr);
     frame->GetActiveFrame()->showMaximized();
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor - [Untitled1]"));
     EXPECT_EQ(frame->windowTitle().count(QStringLiteral("Pressmoor")), 1);
 }
@@ -86,7 +77,7 @@ TEST_F(StartupTest, AMissingFileEndsStartUpWithAMessage)
     EXPECT_FALSE(app.InitInstance({missing}));
     ASSERT_EQ(boxes.Requests().size(), 1);
     EXPECT_TRUE(boxes.Requests().first().text.contains(QStringLiteral("no-such-publication.kvdf")));
-    Settle();
+    ProcessEvents();
     EXPECT_TRUE(app.GetDocuments().isEmpty());
 }
 
@@ -99,14 +90,14 @@ TEST_F(StartupTest, MenusFollowWhetherAPublicationIsOpen)
     EXPECT_NE(frame->FindMenu(QStringLiteral("Edit")), nullptr);
 
     frame->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     EXPECT_TRUE(app.GetDocuments().isEmpty());
     EXPECT_EQ(frame->CurrentMenuId(), 128);
     EXPECT_EQ(frame->FindMenu(QStringLiteral("Edit")), nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor"));
 
     frame->Commands()->Execute(ID_FILE_NEW);
-    Settle();
+    ProcessEvents();
     EXPECT_EQ(frame->CurrentMenuId(), 129);
     ASSERT_EQ(app.GetDocuments().size(), 1);
     EXPECT_EQ(app.GetDocuments().first()->GetTitle(), QStringLiteral("Untitled2"));
@@ -121,7 +112,7 @@ TEST_F(StartupTest, ClosingAModifiedPublicationAsksAndCancelKeepsIt)
 
     boxes.Answer(IDCANCEL);
     app.GetMainWnd()->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     ASSERT_EQ(boxes.Requests().size(), 1);
     EXPECT_EQ(boxes.Requests().first().text, QStringLiteral("Save changes to Untitled1?"));
     EXPECT_EQ(boxes.Requests().first().type & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
@@ -129,7 +120,7 @@ TEST_F(StartupTest, ClosingAModifiedPublicationAsksAndCancelKeepsIt)
 
     boxes.Answer(IDNO);
     app.GetMainWnd()->Commands()->Execute(ID_FILE_CLOSE);
-    Settle();
+    ProcessEvents();
     EXPECT_TRUE(app.GetDocuments().isEmpty());
 
     // Closing the main window with a modified publication asks too.

@@ -30,14 +30,6 @@
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 // The regions painted on the watched widget.
 class PaintedRegions : public QObject {
 public:
@@ -157,7 +149,7 @@ struct ViewPartialPaint : ::testing::Test {
         view->resize(900, 1000);
         view->show();
         view->SetZoom(zoom);
-        Settle();
+        ProcessEvents();
     }
 
     // The client area, or a part of it at its place, drawn as a paint of
@@ -222,7 +214,7 @@ TEST_F(ViewPartialPaint, BandsAndPartsHaveThePixelsOfTheWholePage)
             // is cut by the client area's edges.
             view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 3);
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 4);
-            Settle();
+            ProcessEvents();
             QImage whole;
             {
                 ScopedParallelWorkers one(1);
@@ -266,10 +258,10 @@ TEST_F(ViewPartialPaint, OnlyWhereThePreviewWasAndIsRepaintsWhileDrawingOut)
     const QPoint start = m.LPtoDP(QPoint(200, 200));
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(view->viewport(), start + QPoint(40, 30));
-    Settle();
+    ProcessEvents();
     painted.region = QRegion();
     QTest::mouseMove(view->viewport(), start + QPoint(60, 50));
-    Settle();
+    ProcessEvents();
     ASSERT_FALSE(painted.region.isEmpty());
     const QRect bounds = painted.region.boundingRect();
     EXPECT_TRUE(bounds.contains(QRect(start, start + QPoint(60, 50))));
