@@ -16,6 +16,7 @@ struct Field {
     qsizetype valueStart = -1; // just after the "="; -1 without one
     qsizetype end = 0;         // its ";", or the end of the text
     QString value;             // unquoted
+    QChar quote;               // the opening ", ' or { of a value quoted whole; null for others
 };
 
 // The field that starts at from. A value is quoted when, after blanks, it
@@ -58,6 +59,7 @@ Field FieldAt(QStringView text, qsizetype from)
             if (k == text.size() || text[k] == QLatin1Char(';')) {
                 field.end = k;
                 field.value = std::move(content);
+                field.quote = text[i];
                 return field;
             }
             break;
@@ -81,23 +83,72 @@ void ForEachField(QStringView text, Visit visit)
     }
 }
 
-// The connection string with its password emptied: the first password
-// field keeps its key, and nothing after it is kept.
-QString ConnectionStringWithoutPassword(QStringView connection)
-{
-    QString out;
-    ForEachField(connection, [&](const Field& field, qsizetype start) {
-        if (field.valueStart >= 0 && IsPasswordKey(field.key)) {
-            out += connection.mid(start, field.valueStart - start);
-            out += QLatin1Char(';');
+// Tells the paths this program writes quoted from other quoted values: the
+// first field that names the file ("Data Source" in double quotes, "DBQ" or
+// "Dbq" in braces, as the connection strings are built) and the
+// "DefaultDir" in braces right after such a path. Fed every field in order.
+class QuotedPaths {
+public:
+    bool IsQuotedPath(const Field& field)
+    {
+        const bool bAfterBracedPath = m_bAfterBracedPath;
+        m_bAfterBracedPath = false;
+        if (field.valueStart < 0)
             return false;
+        const bool bDataSource = field.key == QLatin1String("Data Source");
+        if (!m_bPathSeen && (bDataSource || field.key == QLatin1String("DBQ") || field.key == QLatin1String("Dbq"))) {
+            m_bPathSeen = true;
+            const QChar quote = bDataSource ? QLatin1Char('"') : QLatin1Char('{');
+            m_bAfterBracedPath = !bDataSource && field.quote == quote;
+            return field.quote == quote;
         }
-        out += connection.mid(start, field.end - start);
-        if (field.end < connection.size())
-            out += QLatin1Char(';');
+        return bAfterBracedPath && field.key == QLatin1String("DefaultDir") && field.quote == QLatin1Char('{');
+    }
+
+private:
+    bool m_bPathSeen = false;
+    bool m_bAfterBracedPath = false;
+};
+
+// Where the first password's value starts: just after the "=" of the first
+// password key, whether it stands as a field of its own or inside a value
+// quoted whole. Older versions wrote paths and passwords as they were
+// typed, so a path holding ';k="' and a password ending in '"' read as one
+// quoted value that holds the password field: every piece between ";"s
+// counts, as a reader that splits at every ";" sees it. Only a path that
+// this program wrote quoted is taken whole; it is a folder or file name the
+// user chose, and may hold a password key's text. -1 when there is none.
+qsizetype PasswordValueStart(QStringView connection)
+{
+    qsizetype valueStart = -1;
+    QuotedPaths paths;
+    ForEachField(connection, [&](const Field& field, qsizetype start) {
+        if (paths.IsQuotedPath(field))
+            return true;
+        for (qsizetype piece = start; piece <= field.end;) {
+            qsizetype pieceEnd = connection.indexOf(QLatin1Char(';'), piece);
+            if (pieceEnd < 0 || pieceEnd > field.end)
+                pieceEnd = field.end;
+            const qsizetype equals = connection.mid(piece, pieceEnd - piece).indexOf(QLatin1Char('='));
+            if (equals >= 0 && IsPasswordKey(connection.mid(piece, equals))) {
+                valueStart = piece + equals + 1;
+                return false;
+            }
+            piece = pieceEnd + 1;
+        }
         return true;
     });
-    return out;
+    return valueStart;
+}
+
+// The connection string with its password emptied: the first password key
+// is kept, and nothing after it.
+QString ConnectionStringWithoutPassword(QStringView connection)
+{
+    const qsizetype valueStart = PasswordValueStart(connection);
+    if (valueStart < 0)
+        return connection.toString();
+    return connection.left(valueStart).toString() + QLatin1Char(';');
 }
 
 bool NeedsQuotes(const QString& value)

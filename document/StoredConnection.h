@@ -9,10 +9,12 @@
 // What of a data source's connection a publication may store: the
 // connection (or a whole Access or Excel descriptor) with the value of every
 // password field emptied and the key kept. A password may hold anything,
-// quotes and ";" included, and older files hold it as it was typed, not
-// quoted; so a password field, quoted or not, runs to the end of the
-// connection (the connections this program builds put it last) and nothing
-// after its key is kept.
+// quotes and ";" included, and older files hold it and the path as they
+// were typed, not quoted; so a password field, quoted or not, runs to the
+// end of the connection (the connections this program builds put it last)
+// and nothing after its key is kept. A password key counts in every piece
+// between ";"s, inside a quoted value too; only the file's path (and the
+// workbook's folder) as this program writes them quoted are taken whole.
 
 #include <QString>
 

@@ -36,6 +36,9 @@ const QString CBrowDataSource::kEnterFileNameMessage = QStringLiteral("Please en
 const QString CBrowDataSource::kSelectQueryMessage = QStringLiteral("Please use a SELECT query.");
 const QString CBrowDataSource::kUnexpectedErrorMessage =
     QStringLiteral("Unexpected Error occurred... \nPlease close and re-open the application and try again!");
+const QString CBrowDataSource::kSeparatorInPathMessage =
+    QStringLiteral("This file cannot be used as a data source: its name or the name of one of its folders "
+                   "contains \"::\".\nPlease move or rename it, then choose it again.");
 
 CBrowDataSource::CBrowDataSource(QWidget* parent)
     : QDialog(parent)
@@ -287,6 +290,11 @@ void CBrowDataSource::OnBrowse()
     const FileDialogResult result = RunFileDialog(request, this);
     if (!result.accepted)
         return;
+    // A publication could not name it again: the choice before stays.
+    if ((type == typeAccess || type == typeExcel) && !DataSourceDescriptor::CanNameDatabaseFile(result.path)) {
+        AfxMessageBox(kSeparatorInPathMessage, MB_OK);
+        return;
+    }
     m_edtFileName->setText(result.path);
     if (type == typeAccess) {
         m_strConnection = AccessConnectionString(result.path, m_edtPassword->text());

@@ -89,6 +89,8 @@ public:
     static const QString kEnterFileNameMessage;
     static const QString kSelectQueryMessage;
     static const QString kUnexpectedErrorMessage;
+    // Browse on a database or workbook whose path holds "::".
+    static const QString kSeparatorInPathMessage;
 
     QString m_strConnection;
     // The mail-merge table of the last load: no data source until one

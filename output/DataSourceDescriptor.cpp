@@ -58,6 +58,11 @@ bool DataSourceDescriptor::Parse(const QString& text, DataSourceDescriptor& desc
     return true;
 }
 
+bool DataSourceDescriptor::CanNameDatabaseFile(const QString& path)
+{
+    return !path.contains(kSeparator);
+}
+
 QString AccessConnectionString(const QString& path, const QString& password)
 {
     using namespace ConnectionString;

@@ -38,6 +38,11 @@ struct DataSourceDescriptor {
     // False when the descriptor has fewer pieces than its type needs; a
     // descriptor of any other type reads as Type::Other.
     static bool Parse(const QString& text, DataSourceDescriptor& descriptor);
+
+    // Whether an Access or Excel descriptor can name the file at path: its
+    // connection is read up to the first "::", so the path may not hold
+    // one. (A delimited file's path may; it is read back from the end.)
+    static bool CanNameDatabaseFile(const QString& path);
 };
 
 // Connection strings, as Browse builds them from the chosen file. A path or

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -441,6 +442,7 @@ TEST_F(DataSource, ConnectionStringsFollowTheFileAndNeverKeepThePassword)
 TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
 {
     const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/shop.mdb;");
+    const QString accdb = QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};");
     struct Case {
         const char* what;
         QString connection, expected;
@@ -475,6 +477,35 @@ TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
         {"a delimited descriptor is no connection",
          QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"),
          QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"), {}},
+        // An older file wrote the path as it was typed: a path holding
+        // ';k="' and a password ending in '"' read as one quoted value.
+        {"a password field inside a value in double quotes",
+         accdb + QStringLiteral("DBQ=/x/a;k=\"b.accdb;PWD=SECRET20\""),
+         accdb + QStringLiteral("DBQ=/x/a;k=\"b.accdb;PWD=;"), {"SECRET20"}},
+        {"in single quotes, blanks around the key",
+         accdb + QStringLiteral("DBQ=/x/a;k='b.accdb; password =SECRET21';Mode=Read"),
+         accdb + QStringLiteral("DBQ=/x/a;k='b.accdb; password =;"), {"SECRET21", "Mode"}},
+        {"in braces, after a doubled brace", accdb + QStringLiteral("DBQ=/x/a;k={b}};User Password=SECRET22}"),
+         accdb + QStringLiteral("DBQ=/x/a;k={b}};User Password=;"), {"SECRET22"}},
+        {"a path in quotes this program does not write",
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source={/x/a;Jet OLEDB:Database Password=SECRET23};"),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source={/x/a;Jet OLEDB:Database Password=;"), {"SECRET23"}},
+        {"a second path field in quotes",
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a;Data Source=\"b;Jet OLEDB:Database Password=SECRET24\";"),
+         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a;Data Source=\"b;Jet OLEDB:Database Password=;"),
+         {"SECRET24"}},
+        {"a folder in braces after a path that is not",
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};Dbq=/x/a.xls;DefaultDir={/x;Pwd=SECRET25};"),
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};Dbq=/x/a.xls;DefaultDir={/x;Pwd=;"), {"SECRET25"}},
+        // The paths this program writes quoted are kept whole.
+        {"a database path holding a password field",
+         AccessConnectionString(QStringLiteral("/d/a;PWD=b/shop.accdb"), QString()),
+         accdb + QStringLiteral("DBQ={/d/a;PWD=b/shop.accdb}"), {}},
+        {"a workbook path and folder holding password fields",
+         ExcelConnectionString(QStringLiteral("/d/a;Password=b/book.xls"), QStringLiteral("Excel 97")),
+         QStringLiteral("Driver={Microsoft Excel Driver (*.xls)};READONLY=TRUE;DriverId=790;Dbq={/d/a;Password=b/book.xls};"
+                        "DefaultDir={/d/a;Password=b};"),
+         {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConnectionWithoutPassword(c.connection), c.expected) << c.what;
@@ -485,9 +516,10 @@ TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
 }
 
 // A path or password holding ";", quotes or braces is one quoted value of
-// the connection: the file it names is the one chosen, and nothing typed as
-// the password is stored, whatever it holds or begins with; nor when an
-// older file holds it as it was typed.
+// the connection: the file it names is the one chosen, also after save and
+// reopen, and nothing typed as the password is stored, whatever it holds or
+// begins with; nor when an older file holds path and password as they were
+// typed.
 TEST_F(DataSource, PathsAndPasswordsHoldingQuotesOrSemicolonsAreOneValue)
 {
     struct Case {
@@ -510,6 +542,16 @@ TEST_F(DataSource, PathsAndPasswordsHoldingQuotesOrSemicolonsAreOneValue)
          QStringLiteral("SECRET9"), {"SECRET9"}},
         {"a path opening with a quote", QStringLiteral("\"q\";x.mdb"), QStringLiteral("SECRET10"), {"SECRET10"}},
         {"an .accdb path holding braces and a semicolon", QStringLiteral("/data/{x};y}/shop.accdb"), QString(), {}},
+        // Older: the path's ';k="' opens a value that the password's '"'
+        // closes.
+        {"a path holding ;k=\" and a password ending in \"", QStringLiteral("/x/a;k=\"b/shop.mdb"),
+         QStringLiteral("SECRET13\""), {"SECRET13"}},
+        {"the same in single quotes", QStringLiteral("/x/a;k='b/shop.mdb"), QStringLiteral("SECRET14'"), {"SECRET14"}},
+        {"the same in braces", QStringLiteral("/x/a;k={b/shop.mdb"), QStringLiteral("SECRET15}"), {"SECRET15"}},
+        {"the same with a doubled quote", QStringLiteral("/x/a;k=\"b\"\"c/shop.mdb"), QStringLiteral("SECRET16\""),
+         {"SECRET16"}},
+        {"a folder named like a quoted password field", QStringLiteral("/data/k=\"x;PWD=y\"/shop.mdb"),
+         QStringLiteral("SECRET17"), {"SECRET17"}},
     };
     const QString query = QStringLiteral("SELECT * FROM [T]");
     for (const Case& c : cases) {
@@ -522,25 +564,67 @@ TEST_F(DataSource, PathsAndPasswordsHoldingQuotesOrSemicolonsAreOneValue)
         ASSERT_TRUE(DataSourceDescriptor::Parse(stored, read)) << stored.toStdString();
         EXPECT_EQ(CADODatabase::FilePathOfConnection(read.strConnection), c.path) << stored.toStdString();
         EXPECT_EQ(read.strQuery, query);
-        if (!c.path.endsWith(QLatin1String(".accdb")))
+        if (!c.path.endsWith(QLatin1String(".accdb"))) {
             EXPECT_TRUE(read.strConnection.endsWith(QLatin1String(";Jet OLEDB:Database Password=;")))
                 << stored.toStdString();
-        // A publication of an older version holds the password as it was
-        // typed; written again, it holds none of it.
-        const QString older = QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + mdb
+        }
+        // A publication of an older version holds path and password as they
+        // were typed; written again, it holds none of the password. Saved
+        // and reopened, either names the file it named before.
+        const QString older = QStringLiteral("type=accessdb::conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + c.path
                               + QStringLiteral(";Jet OLEDB:Database Password=") + c.password
                               + QStringLiteral(";::sqlstring={?") + query + QStringLiteral("?}");
         for (const QString& descriptor : {stored, older}) {
             CLumettoDoc doc;
             doc.m_strDataSource = descriptor;
             QByteArray bytes;
+            {
+                QBuffer buffer(&bytes);
+                ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+                QString error;
+                ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
+            }
+            for (const QString& secret : c.secrets)
+                EXPECT_FALSE(bytes.contains(secret.toLatin1())) << secret.toStdString() << " in " << bytes.toStdString();
+            QString reconnected;
+            DataSourceReconnect::Install([&reconnected](const QString& text, DataSourceRecords&) {
+                reconnected = text;
+                return true;
+            });
+            CLumettoDoc reopened;
+            ASSERT_TRUE(reopened.ReadFromBytes(bytes, nullptr));
+            DataSourceDescriptor before, after;
+            ASSERT_TRUE(DataSourceDescriptor::Parse(descriptor, before));
+            ASSERT_TRUE(DataSourceDescriptor::Parse(reconnected, after)) << reconnected.toStdString();
+            EXPECT_EQ(CADODatabase::FilePathOfConnection(after.strConnection),
+                      CADODatabase::FilePathOfConnection(before.strConnection))
+                << reconnected.toStdString();
+            EXPECT_EQ(after.strQuery, query);
+        }
+    }
+    DataSourceCommands::InstallDataSourceLinks();
+
+    // A workbook in a folder named like password fields, with quotes and
+    // braces, reads again after save and reopen.
+    const QString folder = QStringLiteral("a;PWD=b;Password=\"c\"{d}'");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    const QString book = Xlsx(folder + QStringLiteral("/book.xlsx"));
+    {
+        CLumettoDoc doc;
+        doc.m_strDataSource = DataSourceDescriptor::BuildExcel(XlsxConnection(book), QStringLiteral("SELECT * FROM [People]"));
+        QByteArray bytes;
+        {
             QBuffer buffer(&bytes);
             ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
             QString error;
             ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
-            for (const QString& secret : c.secrets)
-                EXPECT_FALSE(bytes.contains(secret.toLatin1())) << secret.toStdString() << " in " << bytes.toStdString();
         }
+        messages.Clear();
+        CLumettoDoc reopened;
+        ASSERT_TRUE(reopened.ReadFromBytes(bytes, nullptr));
+        EXPECT_EQ(reopened.m_strDataSource, doc.m_strDataSource);
+        EXPECT_EQ(Show(reopened.m_ppRecords), Show(kPeople));
+        EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
     }
 
     // Excel workbooks: the path and its folder are one value each.
@@ -567,6 +651,84 @@ TEST_F(DataSource, PathsAndPasswordsHoldingQuotesOrSemicolonsAreOneValue)
     for (const auto& c : stored)
         EXPECT_EQ(CADODatabase::FilePathOfConnection(QString::fromUtf8(c.connection)), QString::fromUtf8(c.path))
             << c.connection;
+}
+
+// A stored data source is read up to its first "::": a database or
+// workbook whose path holds one is refused when it is chosen, and the choice
+// before stays. A delimited file's path may hold it: it reads back whole.
+TEST_F(DataSource, ADatabasePathHoldingTheSeparatorIsRefusedWhenChosen)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a::b")));
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    const QString separated = Xlsx(QStringLiteral("a::b/book.xlsx"));
+    const QString mdb = Csv(QStringLiteral("a::b/shop.mdb"), "not a database");
+    const QString csv = Csv(QStringLiteral("a::b/list.csv"), "Name,City\r\nAnn,Boston\r\n");
+
+    // Excel, after a workbook that can be stored: OK keeps that one.
+    DialogScript script([&](CBrowDataSource& dlg) {
+        {
+            BrowseAnswer browse(book);
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+        }
+        const QString connection = dlg.m_strConnection;
+        messages.Clear();
+        {
+            BrowseAnswer browse(separated);
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(messages.Texts(), QStringList({CBrowDataSource::kSeparatorInPathMessage}));
+        EXPECT_EQ(dlg.FileNameEdit()->text(), book);
+        EXPECT_EQ(dlg.m_strConnection, connection);
+        EXPECT_EQ(dlg.TableList()->count(), 2);
+
+        // Access: nothing is chosen.
+        Choose(dlg.SourceTypeList(), CBrowDataSource::typeAccess);
+        messages.Clear();
+        const QString before = dlg.FileNameEdit()->text();
+        {
+            BrowseAnswer browse(mdb);
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(messages.Texts(), QStringList({CBrowDataSource::kSeparatorInPathMessage}));
+        EXPECT_EQ(dlg.FileNameEdit()->text(), before);
+        EXPECT_EQ(dlg.m_strConnection, connection);
+
+        Choose(dlg.SourceTypeList(), CBrowDataSource::typeExcel);
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    CBrowDataSource dialog;
+    ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    DataSourceDescriptor chosen;
+    ASSERT_TRUE(DataSourceDescriptor::Parse(dialog.m_strDataSource, chosen));
+    EXPECT_EQ(CADODatabase::FilePathOfConnection(chosen.strConnection), book);
+    EXPECT_EQ(Show(dialog.m_ppRecords), Show(kPeople));
+
+    // Delimited text in the same folder is taken, and reconnects after save
+    // and reopen.
+    messages.Clear();
+    CLumettoDoc doc;
+    {
+        BrowseAnswer browse(csv);
+        DialogScript text([&](CBrowDataSource& dlg) {
+            Choose(dlg.SourceTypeList(), CBrowDataSource::typeText);
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource textDialog;
+        ASSERT_EQ(RunModalDialog(textDialog), QDialog::Accepted) << messages.Texts().join(QLatin1Char('|')).toStdString();
+        doc.m_strDataSource = textDialog.m_strDataSource;
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(doc.WriteToDevice(buffer, &error)) << error.toStdString();
+    }
+    CLumettoDoc reopened;
+    ASSERT_TRUE(reopened.ReadFromBytes(bytes, nullptr));
+    EXPECT_EQ(Show(reopened.m_ppRecords), Show({{"Name", "City"}, {"Ann", "Boston"}}));
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 // --- queries ---------------------------------------------------------------------------
