@@ -180,6 +180,9 @@ void CLumettoView::OnEditUndo()
         doc->m_tracker.RemoveAll();
         doc->m_selection.clear();
         doc->Undo();
+        // The elements shown have left the publication: the pane lets them
+        // go now, before anything can be selected in their place.
+        PropertiesPaneLink::SyncElement(doc, nullptr);
         Repaint();
         doc->SetModifiedFlag(true);
     });
@@ -195,6 +198,9 @@ void CLumettoView::OnEditRedo()
         doc->m_tracker.RemoveAll();
         doc->m_selection.clear();
         doc->Redo();
+        // The elements shown have left the publication: the pane lets them
+        // go now, before anything can be selected in their place.
+        PropertiesPaneLink::SyncElement(doc, nullptr);
         Repaint();
         doc->SetModifiedFlag(true);
     });

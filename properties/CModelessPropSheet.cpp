@@ -138,6 +138,10 @@ void CModelessPropSheet::SetPagesForType(quint16 nKind, int nUnused)
     m_nShownKind = nKind;
     m_pShownElement = nullptr;
     m_shownValues.clear();
+    // The pages of another kind: the picture whose aspect choices the
+    // Style page holds is no longer shown.
+    if (nKind != kindPicture)
+        m_pAspectPicture = nullptr;
     m_bRebuilding = false;
     SetActivePage(0);
 }
@@ -292,6 +296,13 @@ void CModelessPropSheet::LoadShapeProperties(CElement* pElement)
         if (!pElement)
             return;
         CPropShape& style = m_pageStyle;
+        // A picture's aspect boxes are choices made in the pane, not values
+        // of the picture: the picture shown last, shown again (a click on it,
+        // a handle drag, a nudge, the pane's own Apply), keeps the choice
+        // last applied, and the boxes as the user left them while the
+        // Style page keeps its window.
+        const bool bKeepAspect = pElement->m_nKind == kindPicture && pElement == m_pAspectPicture;
+        const CPropShape::AspectChoice aspect = style.GetAspectChoice();
         style.m_nBorderWidth = pElement->m_nLineWidth;
         style.m_clrBorder = pElement->m_clrLine;
         style.m_clrFillColor = pElement->m_clrFill;
@@ -321,6 +332,8 @@ void CModelessPropSheet::LoadShapeProperties(CElement* pElement)
         NoteLoaded(pElement);
         if (CPropertyPage* active = GetActivePage())
             active->UpdateData(false);
+        if (bKeepAspect)
+            style.SetAspectChoice(aspect);
     } catch (...) {
     }
 }
@@ -353,6 +366,7 @@ void CModelessPropSheet::NoteLoaded(const CElement* pElement)
 {
     m_pShownElement = pElement;
     m_shownValues = pElement ? PaneValues(*pElement) : QByteArray();
+    m_pAspectPicture = pElement && pElement->m_nKind == kindPicture ? pElement : nullptr;
 }
 
 bool CModelessPropSheet::ShowsElement(const CElement* pElement) const
@@ -367,14 +381,6 @@ void CModelessPropSheet::ReloadProperties(CLumettoDoc* pDoc, CElement* pElement)
     if (!pElement || PaneValues(*pElement) == m_shownValues)
         return;
     SetDocument(pDoc);
-    // A picture's aspect boxes are choices made in the pane, not values of
-    // the picture: shown again, the same picture keeps them as they were.
-    if (pElement->m_nKind == kindPicture && pElement == m_pShownElement) {
-        const CPropShape::AspectChoice aspect = m_pageStyle.GetAspectChoice();
-        LoadProperties(pElement);
-        m_pageStyle.SetAspectChoice(aspect);
-        return;
-    }
     LoadProperties(pElement);
 }
 

@@ -54,7 +54,10 @@ public:
 
     // Element values into page members: the loaded pages become
     // unmodified and the active page shows the values. Failures are
-    // swallowed.
+    // swallowed. A picture loaded again while nothing else was shown since
+    // (however the pane came to show it again) keeps its aspect choices,
+    // which the picture never stores: the one last applied, and the boxes
+    // as the user left them while the Style page keeps its window.
     void LoadLineProperties(CElement* pElement);
     void LoadTextProperties(CElement* pElement);
     void LoadDbTextProperties(CElement* pElement);
@@ -67,8 +70,7 @@ public:
     // the element's kind (of nothing selected for none) and the last load
     // was of this element. ReloadProperties loads the element again when
     // its values differ from those last loaded, keeping the page set, the
-    // page shown and the page windows; a picture's aspect boxes stay as
-    // the user set them. PaneValues are the values the pages
+    // page shown and the page windows. PaneValues are the values the pages
     // show, in one block that two loads can compare.
     bool ShowsElement(const CElement* pElement) const;
     void ReloadProperties(CLumettoDoc* pDoc, CElement* pElement);
@@ -111,4 +113,8 @@ private:
     quint16 m_nShownKind = 99;
     const CElement* m_pShownElement = nullptr;
     QByteArray m_shownValues;
+    // The picture whose aspect choices the Style page holds (only compared,
+    // never followed): the last element loaded when it was a picture, kept
+    // while its page set is rebuilt, dropped when anything else is shown.
+    const CElement* m_pAspectPicture = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/CLumettoView.h"
 #include "app/CMainFrame.h"
 #include "document/CLumettoDoc.h"
+#include "document/CMultiRectTracker.h"
 #include "document/PropertiesPaneLink.h"
 #include "elements/BasicShapes.h"
 #include "elements/CGradientPatternCbo.h"
@@ -13,6 +14,7 @@
 #include "properties/CPropShapeGeneral.h"
 #include "properties/CShadowDlg.h"
 #include "properties/CTransparencySlider.h"
+#include "resources/CommandIds.h"
 #include "widgets/CColorButton.h"
 #include "widgets/CSpinButton.h"
 
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -368,6 +372,213 @@ TEST_F(StylePageTest, APicturesAspectBoxesStayAsSetUntilAnotherElementIsShown)
         sheet->SetActivePage(1);
         EXPECT_FALSE(page().m_chkShadow->isChecked());
         EXPECT_FALSE(page().m_chkNoFill->isChecked());
+    }
+}
+
+namespace {
+
+// A picture on the page of the running program, selected and changed as the
+// user does: clicks and handle drags on the design view, clicks on the
+// pane's tabs and boxes, sizes typed into the Size && Pos page.
+struct AspectBoxesInViewTest : StylePageTest {
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StylePageTest::SetUp());
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ProcessEvents();
+    }
+    // Puts the element on the current page; nothing is selected.
+    template <class T>
+    T* Put(T* e)
+    {
+        e->m_nPage = doc->m_nCurrentPage;
+        doc->m_elements.append(e);
+        return e;
+    }
+    QWidget* Port() const { return view->viewport(); }
+    void ClickAt(QPoint logical)
+    {
+        const QPoint at = view->ClientLPtoDP(logical);
+        ASSERT_TRUE(Port()->rect().contains(at));
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at);
+        ProcessEvents();
+    }
+    // Drags the bottom right handle of the selected element by a distance
+    // in pixels.
+    void DragCornerHandle(const CElement* e, QPoint by)
+    {
+        const QRect device = CMultiRectTracker::DeviceRect(view->GetMapping(), e);
+        const QPoint from = doc->m_tracker.GetHandleRect(device, CMultiRectTracker::hitBottomRight).center();
+        QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(Port(), from + by * i / 4);
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, from + by);
+        ProcessEvents();
+    }
+    // A picture's tabs: Image, Style, Size && Pos.
+    void ClickTab(int index)
+    {
+        QTabBar* bar = sheet->GetTabControl()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        ProcessEvents();
+        ASSERT_EQ(sheet->GetActiveIndex(), index);
+    }
+    // The Style page's box, shown by a click on its tab.
+    QCheckBox* StyleBox(bool byWidth)
+    {
+        ClickTab(1);
+        return byWidth ? page().m_chkShadow : page().m_chkNoFill;
+    }
+    // Ticks the box on the Style page and clicks Apply.
+    void TickAndApply(bool byWidth)
+    {
+        QCheckBox* box = StyleBox(byWidth);
+        ASSERT_TRUE(box);
+        ASSERT_FALSE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(page().m_btnApply, Qt::LeftButton);
+        ProcessEvents();
+    }
+    void TypeSize(bool width, const char* inches)
+    {
+        ClickTab(2);
+        QLineEdit* edit = width ? sheet->m_pageSizePos.m_editWidth : sheet->m_pageSizePos.m_editHeight;
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(inches));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ProcessEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(AspectBoxesInViewTest, APicturesAspectBoxesStayAsSetWhileItStaysSelected)
+{
+    struct Case {
+        bool byWidth;
+        ElementRect applied;   // after Apply
+        const char* typed;     // the width, or the height, in inches
+        ElementRect resized;   // after the size typed, one nudge to the right
+    };
+    // 400 x 300 pixels, put at 2 x 1 inches.
+    const Case cases[] = {
+        {true, {100, 100, 300, 250}, "3", {101, 100, 401, 325}},
+        {false, {100, 100, 233, 200}, "1.5", {101, 100, 301, 250}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byWidth ? "Based on Width" : "Based on Height");
+        CQdImage* picture = Put(Picture(400, 300));
+        picture->m_rect = ElementRect(100, 100, 300, 200);
+        ClickAt(QPoint(200, 150));
+        ASSERT_EQ(doc->m_selection, QList<CElement*>{picture});
+        ASSERT_NO_FATAL_FAILURE(TickAndApply(c.byWidth));
+        EXPECT_EQ(picture->GetRect(), c.applied);
+        EXPECT_TRUE(StyleBox(c.byWidth)->isChecked());
+
+        // A click on the same picture shows it afresh in the pane.
+        ClickAt(QPoint(150, 150));
+        ASSERT_EQ(doc->m_selection, QList<CElement*>{picture});
+        EXPECT_TRUE(StyleBox(c.byWidth)->isChecked());
+
+        // So does a handle drag, which sizes it freely, and a nudge.
+        const ElementRect before = picture->GetRect();
+        DragCornerHandle(picture, QPoint(30, 20));
+        ASSERT_EQ(picture->GetRect().left, before.left);
+        ASSERT_NE(picture->GetRect(), before);
+        EXPECT_TRUE(StyleBox(c.byWidth)->isChecked());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        ProcessEvents();
+        EXPECT_TRUE(StyleBox(c.byWidth)->isChecked());
+
+        // A size typed afterwards keeps the picture's own ratio.
+        TypeSize(c.byWidth, c.typed);
+        EXPECT_EQ(picture->GetRect(), c.resized);
+        EXPECT_TRUE(StyleBox(c.byWidth)->isChecked());
+        // The picture itself never stores the choice.
+        EXPECT_EQ(picture->m_bShadow, 0);
+        EXPECT_EQ(picture->m_bNoFill, 0);
+
+        // Out of the way of the next case.
+        ClickAt(QPoint(600, 400));
+        doc->m_elements.removeOne(picture);
+        delete picture;
+    }
+}
+
+TEST_F(AspectBoxesInViewTest, APicturesAspectBoxesStartAfreshOnceItWasNotSelected)
+{
+    const QList<CElement*> initial = doc->m_elements;
+    enum Away { AnotherElement, Nothing, Undo, UndoRedo };
+    const struct {
+        Away away;
+        const char* name;
+    } cases[] = {
+        {AnotherElement, "another element selected"},
+        {Nothing, "the empty page clicked"},
+        {Undo, "Undo"},
+        {UndoRedo, "Undo, then Redo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CElement* other = Put(Shape(kindRectangle));
+        other->m_rect = ElementRect(400, 100, 500, 200);
+        CQdImage* picture = Put(Picture(400, 300));
+        picture->m_rect = ElementRect(100, 100, 300, 200);
+        ClickAt(QPoint(200, 150));
+        ASSERT_EQ(doc->m_selection, QList<CElement*>{picture});
+        ASSERT_NO_FATAL_FAILURE(TickAndApply(true));
+        ASSERT_EQ(picture->GetRect(), ElementRect(100, 100, 300, 250));
+
+        switch (c.away) {
+        case AnotherElement:
+            ClickAt(QPoint(450, 150));
+            ASSERT_EQ(doc->m_selection, QList<CElement*>{other});
+            break;
+        case Nothing:
+            ClickAt(QPoint(600, 400));
+            ASSERT_TRUE(doc->m_selection.isEmpty());
+            break;
+        case Undo:
+            // The picture as it was before Apply comes back, not selected;
+            // the pane lets go of the one it showed at once.
+            ASSERT_TRUE(frame->Commands()->Execute(Cmd::ID_EDIT_UNDO));
+            ASSERT_TRUE(doc->m_selection.isEmpty());
+            EXPECT_TRUE(sheet->ShowsElement(nullptr));
+            break;
+        case UndoRedo:
+            // The very picture comes back, not selected.
+            ASSERT_TRUE(frame->Commands()->Execute(Cmd::ID_EDIT_UNDO));
+            ASSERT_TRUE(frame->Commands()->Execute(Cmd::ID_EDIT_REDO));
+            ASSERT_TRUE(doc->m_elements.contains(picture));
+            ASSERT_TRUE(doc->m_selection.isEmpty());
+            break;
+        }
+        // The picture selected again: its boxes start from its own fields.
+        ClickAt(QPoint(200, 150));
+        ASSERT_EQ(doc->GetSelectedCount(), 1);
+        CElement* selected = doc->m_selection.first();
+        ASSERT_EQ(selected->m_nKind, kindPicture);
+        EXPECT_FALSE(StyleBox(true)->isChecked());
+        EXPECT_FALSE(StyleBox(false)->isChecked());
+        // A width typed now leaves the height as it is.
+        const ElementRect shown = selected->GetRect();
+        TypeSize(true, "3");
+        EXPECT_EQ(selected->GetRect(), ElementRect(shown.left, shown.top, shown.left + 300, shown.bottom));
+
+        // Out of the way of the next case.
+        ClickAt(QPoint(600, 400));
+        for (CElement* e : QList<CElement*>(doc->m_elements))
+            if (!initial.contains(e)) {
+                doc->m_elements.removeOne(e);
+                delete e;
+            }
+        doc->m_undo.Clear();
+        doc->m_redo.Clear();
     }
 }
 
