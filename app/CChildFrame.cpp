@@ -175,6 +175,14 @@ bool CChildFrame::IsBusy() const
     return main && main->IsBusy();
 }
 
+void CChildFrame::SetInFront(bool inFront)
+{
+    // The frame hands the focus to the view: the view's policy decides
+    // whether the focus chain stops here.
+    if (m_pView)
+        m_pView->setFocusPolicy(inFront ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void CChildFrame::CloseWithoutPrompt()
 {
     m_bClosing = true;

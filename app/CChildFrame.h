@@ -50,6 +50,14 @@ public:
     // main frame and application, the first that handles it.
     bool RouteCommand(int id);
 
+    // Only the publication window in front is a stop of the main window's
+    // focus chain. The MDI area brings a window to the front whenever the
+    // keyboard enters it, so a window behind takes the keyboard from a click
+    // in it and never from a focus move: a control of the Properties bar
+    // that goes away, a Tab out of the bar or the main window taking the
+    // keyboard back after a dialog would otherwise bring it to the front.
+    void SetInFront(bool inFront);
+
     // Closes without asking (the document manager has asked already).
     void CloseWithoutPrompt();
     // True from the moment the window starts closing.

@@ -152,6 +152,12 @@ bool CMainFrame::LoadFrame()
     m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this]() {
+        // Focus moves reach the window in front only: the windows behind it
+        // come to the front by the user's choice alone.
+        CChildFrame* front = GetActiveFrame();
+        for (QMdiSubWindow* w : m_mdiArea->subWindowList())
+            if (auto* f = qobject_cast<CChildFrame*>(w))
+                f->SetInFront(f == front);
         UpdateMenus();
         UpdateFrameTitle();
         m_commands->RequestUpdate();
