@@ -1,21 +1,22 @@
-// Excel 2007 workbooks: a zip of XML parts, read through QuaZip and
-// QXmlStreamReader.
+// Excel 2007 workbooks: a zip of XML parts, read through QuaZip and our own
+// reader of the parts' XML (WorkbookXmlReader).
 
 #include "output/ExcelWorkbook.h"
 
 #include "output/MailMergeTable.h"
+#include "output/WorkbookXmlReader.h"
 #include "platform/InputFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QTime>
-#include <QXmlStreamReader>
 
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -24,6 +25,18 @@ namespace {
 // to. Parts are parsed as they inflate, never held whole.
 constexpr qint64 kMaxWorkbookFileSize = qint64(1) << 30;
 constexpr qint64 kMaxPartSize = qint64(256) * 1024 * 1024;
+// What one reading of the workbook (opening it, or reading one sheet) may
+// inflate in all its parts together: the file's size this many times, and
+// never less than the grace, which covers the most repetitive parts real
+// workbooks have (styles copied over and over, sheets of empty formatted
+// cells) whatever their size.
+constexpr qint64 kMaxInflateRatio = 100;
+constexpr qint64 kInflateGrace = qint64(32) * 1024 * 1024;
+// And the nodes (elements, comments, instructions, CDATA sections) it may
+// read: a few for each cell a data source can take. A sheet at the cell
+// limit takes two or three for each cell (the cell, its value, a formula or
+// an inline string) and one for each row.
+constexpr qint64 kMaxNodes = 4 * DataSourceBackend::kMaxCellCount;
 // Cell formats (Excel allows 64,000), sheets and relationships a workbook
 // may hold.
 constexpr qsizetype kMaxStyles = 65536;
@@ -31,7 +44,6 @@ constexpr qsizetype kMaxSheets = 65536;
 // The sheet's bounds in Excel 2007 and later.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr int kMaxXmlDepth = ExcelWorkbook::kMaxXmlDepth;
 
 enum class DateKind { None, Date, Time, DateTime };
 
@@ -113,14 +125,84 @@ QString FormatSerialDate(double serial, DateKind kind, bool b1904)
     }
 }
 
+// True when text is a number written the way a General cell shows it: an
+// optional minus, a whole part without leading zeros, a fraction without
+// trailing zeros, at most 15 digits that count, and not so small that it
+// shows in scientific form. Such a text is its own display, so most number
+// cells need no trip to a double and back.
+bool IsNumberAsShown(QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 20)
+        return false;
+    const auto isDigit = [&](qsizetype i) { return text[i] >= '0' && text[i] <= '9'; };
+    const bool negative = text[0] == '-';
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype wholeBegin = i;
+    while (i < n && isDigit(i))
+        ++i;
+    const qsizetype wholeDigits = i - wholeBegin;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeBegin] == '0'))
+        return false;
+    const bool wholeZero = text[wholeBegin] == '0';
+    if (i == n)
+        return wholeDigits <= 15 && !(negative && wholeZero);   // "-0" shows as "0"
+    if (text[i] != '.')
+        return false;
+    const qsizetype fractionBegin = ++i;
+    while (i < n && isDigit(i))
+        ++i;
+    if (i != n || i == fractionBegin || text[n - 1] == '0')
+        return false;
+    if (!wholeZero)
+        return wholeDigits + (n - fractionBegin) <= 15;
+    // 0.000ddd: past three zeros after the point it shows as 1E-05 and so on.
+    qsizetype zeros = 0;
+    while (text[fractionBegin + zeros] == '0')
+        ++zeros;
+    return zeros <= 3 && n - fractionBegin - zeros <= 15;
+}
+
+// A whole number written in an attribute or a value, blanks around it
+// allowed; false for anything else.
+bool ToInt(QByteArrayView text, int& value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    qsizetype i = 0, n = text.size();
+    while (i < n && blank(text[i]))
+        ++i;
+    while (n > i && blank(text[n - 1]))
+        --n;
+    const bool negative = i < n && text[i] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    if (i == n)
+        return false;
+    qint64 number = 0;
+    for (; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        number = number * 10 + (text[i] - '0');
+        if (number > qint64(INT_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        number = -number;
+    if (number > INT_MAX)
+        return false;
+    value = int(number);
+    return true;
+}
+
 // "AB12": column 27, row 11 (from 0). False for anything else or out of
 // the sheet's bounds.
-bool ParseCellReference(QStringView ref, int& row, int& column)
+bool ParseCellReference(QByteArrayView ref, int& row, int& column)
 {
     qsizetype i = 0;
     qint64 c = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    const auto isLetter = [&](qsizetype k) { return (ref[k] >= 'A' && ref[k] <= 'Z') || (ref[k] >= 'a' && ref[k] <= 'z'); };
+    while (i < ref.size() && isLetter(i)) {
+        c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
         if (c > kMaxColumns)
             return false;
         ++i;
@@ -129,9 +211,9 @@ bool ParseCellReference(QStringView ref, int& row, int& column)
         return false;
     qint64 r = 0;
     for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit() || ref[i].unicode() >= 128)
+        if (ref[i] < '0' || ref[i] > '9')
             return false;
-        r = r * 10 + (ref[i].unicode() - '0');
+        r = r * 10 + (ref[i] - '0');
         if (r > kMaxRows)
             return false;
     }
@@ -158,63 +240,7 @@ QString FolderOf(const QString& part)
     return slash < 0 ? QString() : part.left(slash + 1);
 }
 
-// The XML of one part, read token by token with the depth of its elements
-// counted: an element nested deeper than kMaxXmlDepth stops the reading
-// with an error (TooDeep() says so), so a small part that only opens
-// elements costs neither memory, stack nor time. The parsers read through
-// Next() alone: the base reader's own loops go deeper unseen (its element
-// text calls itself once per level, to the stack's end), so they are
-// closed to them.
-class PartXmlReader : public QXmlStreamReader {
-public:
-    explicit PartXmlReader(QIODevice* device)
-        : QXmlStreamReader(device)
-    {
-    }
-
-    TokenType Next()
-    {
-        const TokenType token = QXmlStreamReader::readNext();
-        if (token == StartElement) {
-            if (++m_nDepth > kMaxXmlDepth) {
-                m_bTooDeep = true;
-                raiseError(QStringLiteral("The elements nest too deeply."));
-                return Invalid;
-            }
-        } else if (token == EndElement) {
-            --m_nDepth;
-        }
-        return token;
-    }
-    bool TooDeep() const { return m_bTooDeep; }
-
-    // The text of the element the reader stands on, its children's text
-    // included; the reader ends on the element's end.
-    QString ElementText()
-    {
-        QString text;
-        int depth = 1;
-        while (depth > 0 && !atEnd()) {
-            switch (Next()) {
-            case Characters:
-            case EntityReference: text += this->text(); break;
-            case StartElement: ++depth; break;
-            case EndElement: --depth; break;
-            default: break;
-            }
-        }
-        return text;
-    }
-
-    TokenType readNext() = delete;
-    QString readElementText(ReadElementTextBehaviour = ErrorOnUnexpectedElement) = delete;
-    bool readNextStartElement() = delete;
-    void skipCurrentElement() = delete;
-
-private:
-    int m_nDepth = 0;
-    bool m_bTooDeep = false;
-};
+using PartXmlReader = WorkbookXmlReader;
 
 // The text of a rich-text element (<si> or <is>): its <t> runs, without the
 // phonetic runs. The reader stands on the element's start and ends on its
@@ -245,11 +271,13 @@ QString ReadRichText(PartXmlReader& xml)
 }
 
 // One part of the package, inflated as the XML parser asks for it. It gives
-// no more than kMaxPartSize bytes: past that it fails and says so.
+// no more than kMaxPartSize bytes, nor more than the reading's budget has
+// left: past that it fails and says so.
 class PartDevice : public QIODevice {
 public:
-    explicit PartDevice(QuaZip* zip)
+    PartDevice(QuaZip* zip, WorkbookReadBudget& budget)
         : m_file(zip)
+        , m_budget(budget)
     {
     }
     ~PartDevice() override
@@ -278,10 +306,13 @@ protected:
         if (m_bTooLarge)
             return -1;
         // One byte past the limit tells a part that is too large.
-        const qint64 n = m_file.read(data, std::min(maxSize, kMaxPartSize + 1 - m_nTotal));
-        if (n > 0)
+        const qint64 allowed = std::min(kMaxPartSize - m_nTotal, m_budget.bytes) + 1;
+        const qint64 n = m_file.read(data, std::min(maxSize, allowed));
+        if (n > 0) {
             m_nTotal += n;
-        if (m_nTotal > kMaxPartSize) {
+            m_budget.bytes -= n;
+        }
+        if (m_nTotal > kMaxPartSize || m_budget.bytes < 0) {
             m_bTooLarge = true;
             return -1;
         }
@@ -291,6 +322,7 @@ protected:
 
 private:
     QuaZipFile m_file;
+    WorkbookReadBudget& m_budget;
     qint64 m_nTotal = 0;
     bool m_bTooLarge = false;
 };
@@ -315,6 +347,7 @@ public:
             error = QStringLiteral("The file '%1' could not be opened.\n%2").arg(m_strPath, m_file.ErrorString());
             return false;
         }
+        m_budget = NewBudget();
         m_zip.setIoDevice(&m_file.Device());
         if (!m_zip.open(QuaZip::mdUnzip)) {
             error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
@@ -332,7 +365,7 @@ public:
                     break;
                 }
             }
-        } else if (m_bTooLarge) {
+        } else if (m_bRefused) {
             return false;
         }
         QList<QString> sheetRelIds;
@@ -343,20 +376,16 @@ public:
                 if (!xml.isStartElement())
                     continue;
                 if (xml.name() == QLatin1String("workbookPr")) {
-                    const QString v = xml.attributes().value(QLatin1String("date1904")).toString();
+                    const QString v = xml.Attribute(QLatin1String("date1904"));
                     m_b1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
                 } else if (xml.name() == QLatin1String("sheet")) {
-                    QString relId;
-                    for (const QXmlStreamAttribute& a : xml.attributes()) {
-                        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                            relId = a.value().toString();
-                    }
+                    const QString relId = xml.PrefixedAttribute(QLatin1String("id"));
                     if (m_sheetNames.size() >= kMaxSheets) {
                         error = TooLargeText();
                         workbookDamaged = true;
                         return false;
                     }
-                    m_sheetNames.append(xml.attributes().value(QLatin1String("name")).toString());
+                    m_sheetNames.append(xml.Attribute(QLatin1String("name")));
                     sheetRelIds.append(relId);
                 }
             }
@@ -368,7 +397,7 @@ public:
             return true;
         });
         if (!workbookRead) {
-            if (!m_bTooLarge && !workbookDamaged)
+            if (!m_bRefused && !workbookDamaged)
                 error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
                             .arg(m_strPath);
             return false;
@@ -381,7 +410,7 @@ public:
         const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
                                  + QStringLiteral(".rels");
         if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); })
-            && m_bTooLarge)
+            && m_bRefused)
             return false;
         for (const QString& id : sheetRelIds)
             m_sheetParts.append(rels.value(id).target);
@@ -408,6 +437,7 @@ protected:
     bool ReadCells(int index, QList<Cell>& cells, QString& error) override
     {
         const QString part = m_sheetParts.value(index);
+        m_budget = NewBudget();
         bool cellsRefused = false;
         const bool read = !part.isEmpty() && ParsePart(part, error, [&](PartXmlReader& xml) {
             cellsRefused = !ParseCells(xml, index, cells, error);
@@ -417,7 +447,7 @@ protected:
             cells.clear();
             // A part too large, or damaged or too many cells, says so; a
             // part missing or unreadable is a sheet that cannot be read.
-            if (!m_bTooLarge && !cellsRefused)
+            if (!m_bRefused && !cellsRefused)
                 error = QStringLiteral("The sheet '%1' could not be read.").arg(m_sheetNames.value(index));
             return false;
         }
@@ -441,21 +471,21 @@ private:
         int row = -1, column = -1;
         qsizetype count = 0;
         qsizetype textLength = 0;
+        // A cell's type and value as read, their room kept from cell to cell.
+        QByteArray type, value;
         while (!xml.atEnd()) {
             xml.Next();
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == QLatin1String("row")) {
-                const QStringView r = xml.attributes().value(QLatin1String("r"));
-                bool ok = false;
-                const int number = r.toInt(&ok);
-                if (!r.isEmpty() && (!ok || number < 1 || number > kMaxRows))
+                const QByteArrayView r = xml.AttributeBytes(QLatin1String("r"));
+                int number = 0;
+                if (!r.isEmpty() && (!ToInt(r, number) || number < 1 || number > kMaxRows))
                     return Damaged(index, error);
                 row = r.isEmpty() ? row + 1 : number - 1;
                 column = -1;
             } else if (xml.name() == QLatin1String("c")) {
-                const QXmlStreamAttributes attributes = xml.attributes();
-                const QStringView ref = attributes.value(QLatin1String("r"));
+                const QByteArrayView ref = xml.AttributeBytes(QLatin1String("r"));
                 if (ref.isEmpty()) {
                     row = std::max(row, 0);
                     ++column;
@@ -464,9 +494,12 @@ private:
                 }
                 if (row >= kMaxRows || column >= kMaxColumns)
                     return Damaged(index, error);
-                const QString type = attributes.value(QLatin1String("t")).toString();
-                const int style = attributes.value(QLatin1String("s")).toInt();
-                QString value, inlineText;
+                type.truncate(0);
+                type.append(xml.AttributeBytes(QLatin1String("t")));
+                int style = 0;
+                ToInt(xml.AttributeBytes(QLatin1String("s")), style);
+                value.truncate(0);
+                QString inlineText;
                 bool hasInline = false;
                 while (!xml.atEnd()) {
                     xml.Next();
@@ -474,9 +507,10 @@ private:
                         break;
                     if (!xml.isStartElement())
                         continue;
-                    if (xml.name() == QLatin1String("v"))
-                        value = xml.ElementText();
-                    else if (xml.name() == QLatin1String("is")) {
+                    if (xml.name() == QLatin1String("v")) {
+                        value.truncate(0);
+                        value.append(xml.ElementBytes());
+                    } else if (xml.name() == QLatin1String("is")) {
                         inlineText = ReadRichText(xml);
                         hasInline = true;
                     }
@@ -504,27 +538,30 @@ private:
         return false;
     }
 
-    QString CellText(const QString& type, int style, const QString& value, const QString& inlineText) const
+    QString CellText(QByteArrayView type, int style, QByteArrayView value, const QString& inlineText) const
     {
-        if (type == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            return ok ? m_sharedStrings.value(i) : QString();
+        if (type == "s") {
+            int i = 0;
+            return ToInt(value, i) ? m_sharedStrings.value(i) : QString();
         }
-        if (type == QLatin1String("inlineStr"))
+        if (type == "inlineStr")
             return inlineText;
-        if (type == QLatin1String("b"))
-            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d"))
-            return value;
+        if (type == "b")
+            return QByteArray::fromRawData(value.data(), value.size()).trimmed() == "1" ? QStringLiteral("TRUE")
+                                                                                          : QStringLiteral("FALSE");
+        if (type == "str" || type == "e" || type == "d")
+            return QString::fromUtf8(value);
         // A number.
         if (value.isEmpty())
             return QString();
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok)
-            return value;
         const DateKind kind = style >= 0 && style < m_styleDateKinds.size() ? m_styleDateKinds[style] : DateKind::None;
+        if (kind == DateKind::None && IsNumberAsShown(value))
+            return QString::fromLatin1(value);
+        const QString text = QString::fromUtf8(value);
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return text;
         if (kind != DateKind::None)
             return FormatSerialDate(number, kind, m_b1904);
         return FormatSpreadsheetNumber(number);
@@ -535,35 +572,49 @@ private:
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    // Runs parse over the part as it inflates. False with the reason in
-    // error when the part is missing, damaged, too large or nested too
-    // deeply (m_bTooLarge is then set), or when parse says so.
+    // A fresh budget for one reading of the workbook, after the file's size.
+    WorkbookReadBudget NewBudget()
+    {
+        const qint64 fileSize = std::max<qint64>(m_file.Device().size(), 0);
+        return {std::max(kInflateGrace, std::min(fileSize, kMaxWorkbookFileSize) * kMaxInflateRatio), kMaxNodes};
+    }
+
+    // Runs parse over the part as it inflates, within m_budget. False with
+    // the reason in error when the part is missing, damaged, too large or
+    // passes the budget, or when parse says so. A part too large for the
+    // budget or the reader's bounds, or that declares a document type,
+    // refuses the whole workbook (m_bRefused is then set).
     template <class Parse>
     bool ParsePart(const QString& name, QString& error, Parse parse)
     {
-        m_bTooLarge = false;
+        m_bRefused = false;
         if (!HasPart(name)) {
             error = QStringLiteral("The workbook '%1' has no part '%2'.").arg(m_strPath, name);
             return false;
         }
         QuaZipFileInfo64 info;
-        if (m_zip.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kMaxPartSize)) {
-            m_bTooLarge = true;
+        if (m_zip.getCurrentFileInfo(&info)
+            && (info.uncompressedSize > quint64(kMaxPartSize) || info.uncompressedSize > quint64(m_budget.bytes))) {
+            m_bRefused = true;
             error = TooLargeText();
             return false;
         }
-        PartDevice device(&m_zip);
+        PartDevice device(&m_zip, m_budget);
         if (!device.Open()) {
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
         }
-        PartXmlReader xml(&device);
+        PartXmlReader xml(&device, m_budget);
         const bool parsed = parse(xml);
-        // The stated size may lie: the device stops at the limit. Elements
-        // nested past the limit are refused the same way.
-        if (device.TooLarge() || xml.TooDeep()) {
-            m_bTooLarge = true;
+        // The stated size may lie: the device stops at the limit.
+        if (device.TooLarge() || xml.TooLarge()) {
+            m_bRefused = true;
             error = TooLargeText();
+            return false;
+        }
+        if (xml.DeclaresDocumentType()) {
+            m_bRefused = true;
+            error = QStringLiteral("The workbook '%1' is damaged: %2").arg(m_strPath, xml.errorString());
             return false;
         }
         if (!parsed)
@@ -581,12 +632,11 @@ private:
             xml.Next();
             if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
                 continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            if (xml.Attribute(QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
-            rels.insert(a.value(QLatin1String("Id")).toString(),
-                        {ResolveTarget(folder, a.value(QLatin1String("Target")).toString()),
-                         a.value(QLatin1String("Type")).toString()});
+            rels.insert(xml.Attribute(QLatin1String("Id")),
+                        {ResolveTarget(folder, xml.Attribute(QLatin1String("Target"))),
+                         xml.Attribute(QLatin1String("Type"))});
             if (rels.size() > kMaxSheets + 16)
                 return false;
         }
@@ -626,10 +676,9 @@ private:
         while (!xml.atEnd()) {
             xml.Next();
             if (xml.isStartElement()) {
-                const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == QLatin1String("numFmt"))
-                    formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                   a.value(QLatin1String("formatCode")).toString());
+                    formats.insert(xml.Attribute(QLatin1String("numFmtId")).toInt(),
+                                   xml.Attribute(QLatin1String("formatCode")));
                 else if (xml.name() == QLatin1String("cellXfs"))
                     inCellXfs = true;
                 else if (inCellXfs && xml.name() == QLatin1String("xf")) {
@@ -637,7 +686,7 @@ private:
                         error = TooLargeText();
                         return false;
                     }
-                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    const int id = xml.Attribute(QLatin1String("numFmtId")).toInt();
                     m_styleDateKinds.append(DateKindOfFormat(id, formats.value(id)));
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
@@ -652,10 +701,12 @@ private:
     }
 
     Limits m_limits;
+    // What the reading under way may still inflate and read.
+    WorkbookReadBudget m_budget;
     // The file outlives the package read from it.
     InputFile m_file;
     QuaZip m_zip;
-    bool m_bTooLarge = false;
+    bool m_bRefused = false;
     QStringList m_sheetParts;
     QStringList m_sharedStrings;
     QList<DateKind> m_styleDateKinds;

@@ -7,6 +7,7 @@
 #include "output/CADODatabase.h"
 #include "output/CBrowDataSource.h"
 #include "output/DataSourceCommands.h"
+#include "output/DataSourceBackend.h"
 #include "output/DataSourceDescriptor.h"
 #include "output/ExcelWorkbook.h"
 #include "output/MailMergeTable.h"
@@ -921,6 +922,31 @@ TEST_F(DataSource, XlsxSheetsListAndReadWithTheirValuesAsText)
     EXPECT_EQ(error, QStringLiteral("Please use a SELECT query."));
 }
 
+// A number cell shows as a General cell shows its value, whether its text
+// is already that form (read as it is) or not (read through a double).
+TEST_F(DataSource, WorkbookNumbersShowAsAGeneralCellShowsThem)
+{
+    const char* texts[] = {"0", "7", "-7", "34", "29.5", "-0.25", "0.1", "0.0001", "0.00012", "0.00001", "-0",
+                           "007", "1.50", "12.0", "1e3", "1E-7", " 5 ", "+5", "123456789012345", "1234567890123456",
+                           "12345678901234.5", "1234567890123.456", "0.123456789012345", "0.1234567890123456",
+                           "99999999999999.9", "-99999999999999.9", "3.", ".5", "1.7976931348623157e308", "12a"};
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>N</t></is></c></row>";
+    Rows expected = {{"N"}};
+    int r = 1;
+    for (const char* text : texts) {
+        ++r;
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" + text + "</v></c></row>";
+        bool ok = false;
+        const double value = QString::fromLatin1(text).trimmed().toDouble(&ok);
+        expected.append({ok ? FormatSpreadsheetNumber(value) : QString::fromLatin1(text)});
+    }
+    const QString path = Xlsx(QStringLiteral("numbers.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"), Sheet(rows)));
+    Rows read;
+    QString error;
+    ASSERT_TRUE(Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), read, &error)) << error.toStdString();
+    EXPECT_EQ(Show(read), Show(expected));
+}
+
 TEST_F(DataSource, DamagedOrOversizedWorkbooksAreRefusedWithAReason)
 {
     const QByteArray sheetStart = Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>");
@@ -1071,40 +1097,6 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
     EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Runs read with this process's address space limited to what it takes now
-// and 128 MB more. An allocation that fails there counts as a failed read.
-bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error)
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("no /proc/self/statm");
-        return false;
-    }
-    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-    rlimit old {};
-    if (pages <= 0 || getrlimit(RLIMIT_AS, &old) != 0) {
-        error = QStringLiteral("the address space cannot be measured");
-        return false;
-    }
-    rlimit limit = old;
-    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
-    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
-        limit.rlim_cur = old.rlim_cur;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) {
-        error = QStringLiteral("the address space cannot be limited");
-        return false;
-    }
-    bool done = false;
-    try {
-        done = read(error);
-    } catch (const std::bad_alloc&) {
-        error = QStringLiteral("out of memory");
-    }
-    setrlimit(RLIMIT_AS, &old);
-    return done;
-}
-#endif
 
 // A part is inflated as it is parsed: a tiny workbook needs no more address
 // space than its content.

@@ -2,7 +2,11 @@
 
 #include "platform/Settings.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QPaintEvent>
 
 MessageBoxRecorder::MessageBoxRecorder()
@@ -76,4 +80,35 @@ void ProcessEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("no /proc/self/statm");
+        return false;
+    }
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    rlimit old {};
+    if (pages <= 0 || getrlimit(RLIMIT_AS, &old) != 0) {
+        error = QStringLiteral("the address space cannot be measured");
+        return false;
+    }
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
+    if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
+        limit.rlim_cur = old.rlim_cur;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+        error = QStringLiteral("the address space cannot be limited");
+        return false;
+    }
+    bool done = false;
+    try {
+        done = read(error);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("out of memory");
+    }
+    setrlimit(RLIMIT_AS, &old);
+    return done;
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Runs what waits in the event loop, deferred deletions included, a few
@@ -76,3 +77,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+// Runs read with this process's address space limited to what it takes now
+// and 128 MB more. An allocation that fails there counts as a failed read
+// (error says "out of memory"). Not under the address sanitizer, which
+// reserves far more address space than the limit leaves.
+bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error);

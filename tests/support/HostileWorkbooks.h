@@ -1,0 +1,295 @@
+#pragma once
+// Small Excel 2007 workbooks shaped to cost a reader far more than they
+// hold, and ordinary ones with the repetitive parts real workbooks have.
+// Parts are written as they are made (a head, a unit repeated, a tail), so
+// a part that inflates to hundreds of megabytes never sits in memory here.
+// Shared by the data-source tests and the hostile-workbook benchmark.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+namespace HostileWorkbooks {
+
+struct Part {
+    QString name;
+    QByteArray head;
+    QByteArray unit;
+    qint64 repeat = 0;
+    QByteArray tail;
+};
+using Parts = QList<Part>;
+
+inline bool Write(const QString& path, const Parts& parts)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const Part& part : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name)) || file.write(part.head) != part.head.size())
+            return false;
+        // The unit in blocks of about a megabyte.
+        const qint64 perBlock = part.unit.isEmpty() ? 0 : std::max<qint64>(1, (qint64(1) << 20) / part.unit.size());
+        const QByteArray block = part.unit.repeated(std::min(perBlock, part.repeat));
+        qint64 left = part.repeat;
+        while (left > 0) {
+            const qint64 units = std::min(perBlock, left);
+            const QByteArray bytes = units == perBlock ? block : part.unit.repeated(units);
+            if (file.write(bytes) != bytes.size())
+                return false;
+            left -= units;
+        }
+        if (file.write(part.tail) != part.tail.size())
+            return false;
+        file.close();
+        if (file.getZipError() != 0)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+inline const QByteArray& MainNs()
+{
+    static const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    return ns;
+}
+
+inline QByteArray Relationship(const QByteArray& id, const QByteArray& type, const QByteArray& target)
+{
+    return "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           + type + "\" Target=\"" + target + "\"/>";
+}
+
+inline const QByteArray& RelationshipsHead()
+{
+    static const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    return head;
+}
+
+// A workbook with one sheet, "Data": a name and a number column, two
+// records, the names shared strings.
+inline Parts Ordinary()
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+    return {
+        {QStringLiteral("_rels/.rels"), RelationshipsHead() + Relationship("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>", {}, 0, {}},
+        {QStringLiteral("xl/workbook.xml"),
+         xml + "<workbook " + MainNs()
+             + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr/><sheets>"
+               "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+         {}, 0, {}},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         RelationshipsHead() + Relationship("rId1", "worksheet", "worksheets/sheet1.xml")
+             + Relationship("rId2", "sharedStrings", "sharedStrings.xml") + Relationship("rId3", "styles", "styles.xml")
+             + "</Relationships>",
+         {}, 0, {}},
+        {QStringLiteral("xl/sharedStrings.xml"),
+         xml + "<sst " + MainNs() + "><si><t>Name</t></si><si><t>Ann</t></si><si><t>Bo</t></si>", {}, 0, "</sst>"},
+        {QStringLiteral("xl/styles.xml"),
+         xml + "<styleSheet " + MainNs() + "><cellXfs count=\"1\"><xf numFmtId=\"0\"/>", {}, 0, "</cellXfs></styleSheet>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         xml + "<worksheet " + MainNs() + "><sheetData>"
+             + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>Age</t></is></c></row>"
+               "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\"><v>34</v></c></row>"
+               "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\"><v>29</v></c></row>",
+         {}, 0, "</sheetData></worksheet>"},
+    };
+}
+
+// The ordinary workbook with one part made anew.
+inline Parts With(Parts parts, const Part& replacement)
+{
+    for (Part& part : parts) {
+        if (part.name == replacement.name)
+            part = replacement;
+    }
+    return parts;
+}
+
+inline Part& Find(Parts& parts, const QString& name)
+{
+    for (Part& part : parts) {
+        if (part.name == name)
+            return part;
+    }
+    return parts.first();
+}
+
+// The ordinary workbook with something put into one part: at the end of
+// its head (where its repeated content starts), or before it.
+inline Parts Inserted(const QString& name, const QByteArray& before, const QByteArray& unit, qint64 repeat,
+                      const QByteArray& after)
+{
+    Parts parts = Ordinary();
+    Part& part = Find(parts, name);
+    part.tail = after + part.tail;
+    part.head += before;
+    part.unit = unit;
+    part.repeat = repeat;
+    return parts;
+}
+
+inline QByteArray Numbered(const QByteArray& pattern, int from, int count)
+{
+    QByteArray out;
+    for (int i = from; i < from + count; ++i)
+        out += QByteArray(pattern).replace("#", QByteArray::number(i));
+    return out;
+}
+
+struct Shape {
+    const char* what;
+    Parts parts;
+};
+
+// The shapes that cost minutes or gigabytes before parts were bounded.
+inline QList<Shape> Hostile()
+{
+    const qint64 mb255 = qint64(255) << 20;
+    const QByteArray entity = "<!DOCTYPE x [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    const QString styles = QStringLiteral("xl/styles.xml");
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString workbook = QStringLiteral("xl/workbook.xml");
+    const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+
+    QList<Shape> shapes;
+    {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, strings);
+        part = {strings, "<?xml version=\"1.0\"?>" + entity + "<sst " + MainNs() + "><si><t>", "&e;", 200000, "</t></si></sst>"};
+        shapes.append({"a 4,000-character entity used 200,000 times in the shared strings", parts});
+    }
+    {
+        Parts parts = Ordinary();
+        Find(parts, styles) = {styles,
+                               "<?xml version=\"1.0\"?>" + entity + "<styleSheet " + MainNs()
+                                   + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"",
+                               "&e;", 60000,
+                               "\"/></numFmts><cellXfs count=\"1\"><xf numFmtId=\"164\"/></cellXfs></styleSheet>"};
+        shapes.append({"the same entity used 60,000 times in an attribute of the styles", parts});
+    }
+    {
+        Parts parts = Ordinary();
+        Find(parts, sheet) = {sheet,
+                              "<?xml version=\"1.0\"?><worksheet " + MainNs()
+                                  + Numbered(" xmlns:p#=\"urn:p#\"", 0, 100000) + "><sheetData>",
+                              "<p0:x/>", 2000000, "</sheetData></worksheet>"};
+        shapes.append({"100,000 namespace declarations on a sheet's element, then 2 million uses of the first", parts});
+    }
+    shapes.append({"a sheet's element with 100,000 attributes",
+                   Inserted(sheet, "<row r=\"4\"" + Numbered(" a#=\"\"", 0, 100000) + "/>", {}, 0, {})});
+    {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, workbook);
+        part.head.replace("<workbookPr/>", "<workbookPr" + Numbered(" a#=\"\"", 0, 100000) + "/>");
+        shapes.append({"the workbook's element with 100,000 attributes", parts});
+    }
+    {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, rels);
+        part.head.replace("</Relationships>", "");
+        part.head += "<Relationship Id=\"rId9\" Type=\"http://x/y\" Target=\"";
+        part.unit = "a";
+        part.repeat = mb255;
+        part.tail = "\"/></Relationships>";
+        shapes.append({"one 255 MB attribute value (a relationship's target)", parts});
+    }
+    shapes.append({"one 255 MB cell value",
+                   Inserted(sheet, "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>", "a", mb255, "</t></is></c></row>")});
+    shapes.append({"one 255 MB shared string", Inserted(strings, "<si><t>", "a", mb255, "</t></si>")});
+    {
+        Parts parts = Ordinary();
+        for (const QString& name : {workbook, strings, styles}) {
+            Part& part = Find(parts, name);
+            // In the workbook before its sheets; elsewhere at the end.
+            const qsizetype cut = name == workbook ? part.head.indexOf("<sheets>") : part.head.size();
+            part.tail = part.head.mid(cut) + part.tail;
+            part.head.truncate(cut);
+            part.unit = "<a/>";
+            part.repeat = mb255 / 4;
+        }
+        shapes.append({"three parts that each inflate to 255 MB of empty sibling elements", parts});
+        // Each within what the reading may inflate: the number of elements
+        // refuses them.
+        for (const QString& name : {workbook, strings, styles})
+            Find(parts, name).repeat = (qint64(30) << 20) / 4;
+        shapes.append({"three parts that each inflate to 30 MB of empty sibling elements", parts});
+    }
+    return shapes;
+}
+
+// Small workbooks that hold as much as a data source can take: they are
+// read, and cost what that content costs, never more.
+inline QList<Shape> Full()
+{
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    // A sheet of a thousand rows of a thousand cells, all alike.
+    const auto thousandRowsOf = [](const QByteArray& cell) {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+        part.head.truncate(part.head.indexOf("<row"));
+        part.unit = "<row>" + cell.repeated(1000) + "</row>";
+        part.repeat = 1000;
+        return parts;
+    };
+    return {
+        {"a million cells of one number", thousandRowsOf("<c><v>12.5</v></c>")},
+        {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
+        {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
+    };
+}
+
+// Ordinary workbooks with the repetitive or large parts real ones have.
+inline QList<Shape> Repetitive()
+{
+    const QString styles = QStringLiteral("xl/styles.xml");
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QList<Shape> shapes;
+    shapes.append({"styles copied over 60,000 times",
+                   Inserted(styles, {},
+                            "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
+                            "applyAlignment=\"1\"><alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>",
+                            60000, {})});
+    {
+        // Rows of empty formatted cells below the records, as a sheet
+        // formatted down to its last row keeps them.
+        Parts parts = Ordinary();
+        Part& part = Find(parts, sheet);
+        QByteArray rows;
+        for (int r = 4; r < 4 + 20000; ++r) {
+            rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"1:2\" s=\"1\" customFormat=\"1\">";
+            rows += "<c r=\"A" + QByteArray::number(r) + "\" s=\"1\"/><c r=\"B" + QByteArray::number(r) + "\" s=\"1\"/></row>";
+        }
+        part.head += rows;
+        shapes.append({"20,000 rows of empty formatted cells", parts});
+    }
+    {
+        // 200,000 records of five columns: the cell limit, whole.
+        Parts parts = Ordinary();
+        Part& part = Find(parts, sheet);
+        part.head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + MainNs() + "><sheetData>";
+        QByteArray rows;
+        rows.reserve(64 << 20);
+        for (int r = 1; r <= 200000; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c><c r=\"B" + n
+                    + "\"><v>" + QByteArray::number(r * 7 % 1000) + "</v></c><c r=\"C" + n + "\" s=\"0\"><v>"
+                    + QByteArray::number(r * 0.25) + "</v></c><c r=\"D" + n + "\" t=\"inlineStr\"><is><t>item " + n
+                    + "</t></is></c><c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(r % 2) + "</v></c></row>";
+        }
+        part.head += rows;
+        shapes.append({"200,000 records of five columns", parts});
+    }
+    return shapes;
+}
+
+} // namespace HostileWorkbooks
