@@ -39,6 +39,8 @@ public:
     // characters of all values together.
     static constexpr qsizetype kMaxCellCount = MailMergeTable::kMaxCellCount;
     static constexpr qsizetype kMaxTextLength = MailMergeTable::kMaxTextLength;
+    // The most entries a table list holds (as many as a workbook's sheets).
+    static constexpr qsizetype kMaxTableCount = 65536;
     // The largest database file opened (the most an Access database holds).
     static constexpr qint64 kMaxFileSize = qint64(2) << 30;
 };

@@ -114,7 +114,7 @@ bool RunReader(const QStringList& arguments, const QString& failed, DatabaseRepl
         }
         process.waitForReadyRead(int(qMin<qint64>(left, 1000)));
         reply += process.readAllStandardOutput();
-        if (reply.size() > kMaxReplySize) {
+        if (reply.size() > DatabaseReply::kMaxReplySize || DatabaseReply::StartIsDamaged(reply)) {
             stopped = true;
             break;
         }
@@ -126,8 +126,8 @@ bool RunReader(const QStringList& arguments, const QString& failed, DatabaseRepl
         return false;
     }
     reply += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || reply.size() > kMaxReplySize
-        || !DatabaseReply::Decode(reply, decoded)) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || reply.size() > DatabaseReply::kMaxReplySize || !DatabaseReply::Decode(reply, decoded)) {
         error = failed;
         return false;
     }
@@ -195,7 +195,7 @@ int ReaderMain(int argc, char** argv)
     try {
         reply = ReadAndReply(argc, argv);
     } catch (const std::bad_alloc&) {
-        reply = DatabaseReply::EncodeMessage(QStringLiteral("The file is too large to be used as a data source."));
+        reply = DatabaseReply::EncodeMessage(DatabaseReply::kFileTooLargeMessage);
     }
     const bool written = WriteAll(replyFd, reply);
     ::close(replyFd);

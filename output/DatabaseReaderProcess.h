@@ -32,8 +32,9 @@ void ApplyReaderLimits();
 // The reader's name, and the longest the program waits for it.
 constexpr const char kReaderName[] = "pressmoor-dbreader";
 constexpr int kDefaultTimeoutMs = 60 * 1000;
-// The largest reply taken in.
-constexpr qsizetype kMaxReplySize = qsizetype(512) * 1024 * 1024;
+// The program reads no more of a reply than DatabaseReply::kMaxReplySize,
+// and stops a reader as soon as its reply's header announces more than the
+// limits allow.
 
 // What the user is told when the reader fails in any way of its own
 // (crash, hang, no or a damaged reply).

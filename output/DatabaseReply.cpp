@@ -47,13 +47,22 @@ public:
         m_pos += 4;
         return true;
     }
-    bool Text(QString& text)
+    // A text's bytes, passed over.
+    bool TextBytes(QByteArrayView& bytes)
     {
         quint32 length = 0;
         if (!Number(length) || qsizetype(length) > Remaining())
             return false;
-        text = QString::fromUtf8(m_bytes.constData() + m_pos, qsizetype(length));
+        bytes = QByteArrayView(m_bytes.constData() + m_pos, qsizetype(length));
         m_pos += qsizetype(length);
+        return true;
+    }
+    bool Text(QString& text)
+    {
+        QByteArrayView bytes;
+        if (!TextBytes(bytes))
+            return false;
+        text = QString::fromUtf8(bytes);
         return true;
     }
     bool Byte(char& value)
@@ -76,21 +85,98 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Each text takes at least its four length bytes: a count larger than what
-// remains allows is a damaged reply, whatever it claims.
-bool CountFits(const Reader& reader, quint64 texts)
+// What the header of a reply announces: its kind, its counts and so the
+// number of texts that follow.
+struct Announced {
+    char status = 0;
+    quint32 count = 0;
+    quint32 columns = 0;
+    quint32 rows = 0;
+    quint64 texts = 0;
+};
+
+// The bytes of the header for a status: magic, version, status and the
+// counts. 0 for no known status.
+qsizetype HeaderSize(char status)
 {
-    return texts <= quint64(reader.Remaining()) / 4;
+    switch (status) {
+    case kTables: return 10;
+    case kTable: return 14;
+    case kMessage: return 6;
+    default: return 0;
+    }
+}
+
+// Reads the header; false when it is cut off or announces more than a data
+// source may take.
+bool ReadHeader(Reader& reader, Announced& announced)
+{
+    char version = 0;
+    if (!reader.Skip(kMagic) || !reader.Byte(version) || version != kVersion || !reader.Byte(announced.status))
+        return false;
+    switch (announced.status) {
+    case kTables:
+        if (!reader.Number(announced.count) || announced.count > quint64(DataSourceBackend::kMaxTableCount))
+            return false;
+        announced.texts = quint64(announced.count) * 2;
+        return true;
+    case kTable:
+        if (!reader.Number(announced.columns) || !reader.Number(announced.rows))
+            return false;
+        // Rows without columns hold nothing. The column names are cells
+        // too: a table of no rows has a row of them.
+        if (announced.columns == 0 && announced.rows != 0)
+            return false;
+        announced.texts = quint64(announced.columns) * (quint64(announced.rows) + 1);
+        return announced.texts <= quint64(DataSourceBackend::kMaxCellCount);
+    case kMessage: announced.texts = 1; return true;
+    default: return false;
+    }
+}
+
+// The UTF-16 characters of well-formed UTF-8: one for each character's
+// first byte, two for a character past the first 65,536 (first byte
+// 11110xxx).
+qsizetype Utf16Length(QByteArrayView utf8)
+{
+    qsizetype length = 0;
+    for (const char c : utf8)
+        length += ((uchar(c) & 0xC0) != 0x80) + (uchar(c) >= 0xF0);
+    return length;
+}
+
+// Walks the texts before any of them is decoded: each one within what
+// remains and well-formed UTF-8 (as the reader writes it), all of them
+// together within the bytes and the characters of the text limit, and
+// nothing after the last.
+bool TextsFit(Reader reader, quint64 texts)
+{
+    qsizetype bytes = 0;
+    qsizetype characters = 0;
+    for (quint64 i = 0; i < texts; ++i) {
+        QByteArrayView text;
+        if (!reader.TextBytes(text))
+            return false;
+        bytes += text.size();
+        if (bytes > kMaxTextBytes || !text.isValidUtf8())
+            return false;
+        characters += Utf16Length(text);
+        if (characters > DataSourceBackend::kMaxTextLength)
+            return false;
+    }
+    return reader.Remaining() == 0;
 }
 
 } // namespace
 
 const QString kTableTooLargeMessage = QStringLiteral("The table is too large to be used as a data source.");
+const QString kFileTooLargeMessage = QStringLiteral("The file is too large to be used as a data source.");
 
 bool WithinLimits(const DataTable& table)
 {
     const qsizetype columns = table.columns.size();
-    if (columns && table.rows.size() > DataSourceBackend::kMaxCellCount / columns)
+    // columns x (rows + 1) cells, the column names counted as a row.
+    if (columns && table.rows.size() >= DataSourceBackend::kMaxCellCount / columns)
         return false;
     qsizetype textLength = 0;
     for (const QString& name : table.columns)
@@ -104,8 +190,20 @@ bool WithinLimits(const DataTable& table)
     return textLength <= DataSourceBackend::kMaxTextLength;
 }
 
+bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables)
+{
+    if (tables.size() > DataSourceBackend::kMaxTableCount)
+        return false;
+    qsizetype textLength = 0;
+    for (const DataSourceBackend::TableEntry& entry : tables)
+        textLength += entry.name.size() + entry.type.size();
+    return textLength <= DataSourceBackend::kMaxTextLength;
+}
+
 QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables)
 {
+    if (!WithinLimits(tables))
+        return EncodeMessage(kFileTooLargeMessage);
     QByteArray out = Header(kTables);
     AppendNumber(out, quint32(tables.size()));
     for (const DataSourceBackend::TableEntry& entry : tables) {
@@ -144,58 +242,39 @@ QByteArray EncodeMessage(const QString& message)
 bool Decode(const QByteArray& reply, Decoded& decoded)
 {
     Reader reader(reply);
-    char version = 0, status = 0;
-    if (!reader.Skip(kMagic) || !reader.Byte(version) || version != kVersion || !reader.Byte(status))
+    Announced announced;
+    if (!ReadHeader(reader, announced) || !TextsFit(reader, announced.texts))
         return false;
     Decoded result;
-    switch (status) {
-    case kTables: {
+    switch (announced.status) {
+    case kTables:
         result.kind = Decoded::Kind::Tables;
-        quint32 count = 0;
-        if (!reader.Number(count) || !CountFits(reader, quint64(count) * 2))
-            return false;
-        for (quint32 i = 0; i < count; ++i) {
+        result.tables.reserve(announced.count);
+        for (quint32 i = 0; i < announced.count; ++i) {
             DataSourceBackend::TableEntry entry;
             if (!reader.Text(entry.name) || !reader.Text(entry.type))
                 return false;
             result.tables.append(entry);
         }
         break;
-    }
-    case kTable: {
+    case kTable:
         result.kind = Decoded::Kind::Table;
-        quint32 columns = 0, rows = 0;
-        if (!reader.Number(columns) || !reader.Number(rows) || (columns == 0 && rows != 0))
-            return false;
-        const quint64 cells = quint64(columns) * (quint64(rows) + 1);
-        if (quint64(columns) * rows > quint64(DataSourceBackend::kMaxCellCount) || !CountFits(reader, cells))
-            return false;
-        // The characters of all texts together are bounded as the cells
-        // are: a reply may not bring in more than a table may hold.
-        qsizetype textLength = 0;
-        const auto text = [&](QString& value) {
-            if (!reader.Text(value))
-                return false;
-            textLength += value.size();
-            return textLength <= DataSourceBackend::kMaxTextLength;
-        };
-        result.table.columns.resize(columns);
+        result.table.columns.resize(announced.columns);
         for (QString& name : result.table.columns) {
-            if (!text(name))
+            if (!reader.Text(name))
                 return false;
         }
-        result.table.rows.reserve(rows);
-        for (quint32 r = 0; r < rows; ++r) {
+        result.table.rows.reserve(announced.rows);
+        for (quint32 r = 0; r < announced.rows; ++r) {
             QStringList row;
-            row.resize(columns);
+            row.resize(announced.columns);
             for (QString& value : row) {
-                if (!text(value))
+                if (!reader.Text(value))
                     return false;
             }
             result.table.rows.append(std::move(row));
         }
         break;
-    }
     case kMessage:
         result.kind = Decoded::Kind::Message;
         if (!reader.Text(result.message))
@@ -203,10 +282,22 @@ bool Decode(const QByteArray& reply, Decoded& decoded)
         break;
     default: return false;
     }
-    if (reader.Remaining() != 0)
-        return false;
     decoded = std::move(result);
     return true;
+}
+
+bool StartIsDamaged(const QByteArray& start)
+{
+    if (start.size() < HeaderSize(kMessage))
+        return false;
+    const qsizetype size = HeaderSize(start[5]);
+    if (size == 0)
+        return true;
+    if (start.size() < size)
+        return false;
+    Reader reader(start);
+    Announced announced;
+    return !ReadHeader(reader, announced);
 }
 
 } // namespace DatabaseReply

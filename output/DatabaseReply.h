@@ -1,9 +1,12 @@
 #pragma once
 // What the database reader process sends back to the program: the table
 // list or one table, or the reason why the file could not be read. The
-// program trusts nothing in it: every count and length is checked against
-// what remains and against the cell limit before anything is allocated, and
-// the characters of a table's texts together against the text limit.
+// program trusts nothing in it. The counts in its header are checked against
+// the limits of a data source, and every text's length before any text is
+// decoded: each against what remains, all of them together against the
+// bytes and then the characters the text limit allows (the texts are
+// well-formed UTF-8, as the reader writes them, so their characters are
+// counted from their bytes).
 //
 //   reply   := "PMDB" version:u8 status:u8 body
 //   status  0: a table list   count:u32, then count x (name, type)
@@ -19,8 +22,22 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace DatabaseReply {
 
+// UTF-8 takes at most three bytes for a UTF-16 character (four for a
+// surrogate pair, which is two characters), so the texts of a reply within
+// the text limit take at most this many bytes.
+inline constexpr qsizetype kMaxTextBytes = 3 * DataSourceBackend::kMaxTextLength;
+// The largest reply within the limits: its header, four length bytes a text
+// (a cell, or a table list's name and type) and the texts' bytes. Nothing
+// longer is read.
+inline constexpr qsizetype kMaxReplySize =
+    std::max(14 + 4 * DataSourceBackend::kMaxCellCount, 10 + 8 * DataSourceBackend::kMaxTableCount) + kMaxTextBytes;
+
+// A table list past kMaxTableCount entries, or whose names and types
+// together pass the text limit, is sent as kFileTooLargeMessage.
 QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables);
 // A table past the cell or text limit is sent as kTableTooLargeMessage.
 QByteArray EncodeTable(const DataTable& table);
@@ -35,13 +52,24 @@ struct Decoded {
     QString message;
 };
 
-// The table is within the limits of a data source: rows x columns and the
-// characters of its column names and values together.
+// The table is within the limits of a data source: its cells (the column
+// names a row of their own) and the characters of its column names and
+// values together.
 bool WithinLimits(const DataTable& table);
+// The table list is within kMaxTableCount entries, and the characters of
+// its names and types together within the text limit.
+bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables);
 extern const QString kTableTooLargeMessage;
+extern const QString kFileTooLargeMessage;
 
 // Reads a reply; false when it is damaged in any way (nothing of it is kept
 // then).
 bool Decode(const QByteArray& reply, Decoded& decoded);
+
+// The first bytes of a reply already show it damaged: not a reply, or
+// counts past the limits. Lets the program stop a reader at once that
+// announces more than it may send; false while too few bytes have come to
+// tell.
+bool StartIsDamaged(const QByteArray& start);
 
 } // namespace DatabaseReply

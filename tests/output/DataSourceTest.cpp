@@ -26,8 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -1096,7 +1094,6 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
     EXPECT_TRUE(book->ReadTable(QStringLiteral("People"), table, error)) << error.toStdString();
     EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
 }
-
 
 // A part is inflated as it is parsed: a tiny workbook needs no more address
 // space than its content.

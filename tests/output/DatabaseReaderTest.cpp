@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -67,6 +68,54 @@ QString RealReader()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(DatabaseReaderProcess::kReaderName);
 }
 
+// Replies written out by hand: the start for a status, numbers and texts.
+QByteArray ReplyStart(char status)
+{
+    return QByteArray("PMDB\x01", 5) + status;
+}
+
+QByteArray Number(quint32 n)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((n >> (8 * i)) & 0xFF));
+    return out;
+}
+
+QByteArray Text(const QByteArray& utf8)
+{
+    return Number(quint32(utf8.size())) + utf8;
+}
+
+// A shell command that writes the bytes.
+QByteArray PrintBytes(const QByteArray& bytes)
+{
+    QByteArray out = "printf '";
+    for (const char c : bytes)
+        out += '\\' + QByteArray::number(uchar(c), 8);
+    return out + "'";
+}
+
+// Runs run with margin bytes of address space to spare (under the address
+// sanitizer, which reserves far more, without a limit). False with the
+// reason when it ran out.
+bool RunWithin(qint64 margin, const std::function<void()>& run, QString& error)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    Q_UNUSED(margin);
+    Q_UNUSED(error);
+    run();
+    return true;
+#else
+    return ReadUnderAddressSpaceLimit(
+        [&](QString&) {
+            run();
+            return true;
+        },
+        error, margin);
+#endif
+}
+
 } // namespace
 
 TEST(DatabaseReader, RepliesReadBackAndDamagedOnesAreRefused)
@@ -102,8 +151,8 @@ TEST(DatabaseReader, RepliesReadBackAndDamagedOnesAreRefused)
     }
 
     // Counts that promise more than the reply holds are refused before
-    // anything is allocated for them.
-    const auto header = [](char status) { return QByteArray("PMDB\x01", 5) + status; };
+    // anything is allocated for them, and so are texts that are no UTF-8
+    // (the reader writes none).
     const QByteArray huge = QByteArray::fromHex("FFFFFFFF");
     const struct {
         const char* what;
@@ -112,13 +161,15 @@ TEST(DatabaseReader, RepliesReadBackAndDamagedOnesAreRefused)
         {"empty", QByteArray()},
         {"not a reply", QByteArray("hello, world")},
         {"another version", QByteArray("PMDB\x02\x02", 6) + QByteArray::fromHex("00000000")},
-        {"unknown status", header(7) + QByteArray::fromHex("00000000")},
-        {"table list of 4 billion", header(0) + huge},
-        {"table of 4 billion columns", header(1) + huge + QByteArray::fromHex("01000000")},
-        {"table of 4 billion rows", header(1) + QByteArray::fromHex("01000000") + huge},
-        {"cells past the limit", header(1) + QByteArray::fromHex("00100000") + QByteArray::fromHex("00100000")},
-        {"rows without columns", header(1) + QByteArray::fromHex("00000000") + huge},
-        {"text longer than the reply", header(2) + huge + "abc"},
+        {"unknown status", ReplyStart(7) + QByteArray::fromHex("00000000")},
+        {"table list of 4 billion", ReplyStart(0) + huge},
+        {"table of 4 billion columns", ReplyStart(1) + huge + QByteArray::fromHex("01000000")},
+        {"table of 4 billion rows", ReplyStart(1) + QByteArray::fromHex("01000000") + huge},
+        {"cells past the limit", ReplyStart(1) + QByteArray::fromHex("00100000") + QByteArray::fromHex("00100000")},
+        {"rows without columns", ReplyStart(1) + QByteArray::fromHex("00000000") + huge},
+        {"text longer than the reply", ReplyStart(2) + huge + "abc"},
+        {"text that is no UTF-8", ReplyStart(2) + Text("ab\xFF")},
+        {"text cut off inside a character", ReplyStart(2) + Text("ab\xE2\x82")},
     };
     for (const auto& c : damaged)
         EXPECT_FALSE(DatabaseReply::Decode(c.reply, decoded)) << c.what;
@@ -130,20 +181,12 @@ TEST(DatabaseReader, RepliesPastTheTextLimitAreRefused)
 {
     const qsizetype limit = DataSourceBackend::kMaxTextLength;
     // A table reply written out by hand: one column "N", rows of the
-    // lengths given.
-    const auto reply = [](const QList<qsizetype>& lengths) {
-        QByteArray out = QByteArray("PMDB\x01\x01", 6);
-        const auto number = [&](quint32 n) {
-            for (int i = 0; i < 4; ++i)
-                out.append(char((n >> (8 * i)) & 0xFF));
-        };
-        number(1);
-        number(quint32(lengths.size()));
-        number(1);
-        out.append('N');
-        for (const qsizetype length : lengths) {
-            number(quint32(length));
-            out.append(QByteArray(length, 'x'));
+    // lengths given in letters x, the last one ending in tail.
+    const auto reply = [](const QList<qsizetype>& lengths, const QByteArray& tail) {
+        QByteArray out = ReplyStart(1) + Number(1) + Number(quint32(lengths.size())) + Text("N");
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            const QByteArray end = i + 1 == lengths.size() ? tail : QByteArray();
+            out += Number(quint32(lengths[i] + end.size())) + QByteArray(lengths[i], 'x') + end;
         }
         return out;
     };
@@ -152,17 +195,26 @@ TEST(DatabaseReader, RepliesPastTheTextLimitAreRefused)
         const char* what;
         QList<qsizetype> lengths;
         bool taken;
+        QByteArray tail = {};
     };
+    // Characters are counted as the program holds them: a euro sign (three
+    // bytes) as one, a character past the first 65,536 (four bytes) as two.
+    const QByteArray euro = "\xE2\x82\xAC";
+    const QByteArray face = "\xF0\x9F\x98\x80";
     const Case cases[] = {
         {"at the limit", {quarter, quarter, quarter, limit - 3 * quarter - 1}, true},
         {"one character past it", {quarter, quarter, quarter, limit - 3 * quarter}, false},
         {"one value past it", {limit}, false},
         {"many empty values and one long one", {0, 0, 0, 0, limit + 1}, false},
+        {"at the limit with characters of three and four bytes",
+         {quarter, quarter, quarter, limit - 3 * quarter - 4}, true, euro + face},
+        {"one character past it in characters of four bytes",
+         {quarter, quarter, quarter, limit - 3 * quarter - 4}, false, face + face},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Decoded decoded;
-        EXPECT_EQ(DatabaseReply::Decode(reply(c.lengths), decoded), c.taken);
+        EXPECT_EQ(DatabaseReply::Decode(reply(c.lengths, c.tail), decoded), c.taken);
         if (c.taken) {
             EXPECT_EQ(decoded.kind, Decoded::Kind::Table);
             EXPECT_EQ(decoded.table.rows.size(), c.lengths.size());
@@ -186,6 +238,152 @@ TEST(DatabaseReader, RepliesPastTheTextLimitAreRefused)
     wide.rows = {QStringList(wide.columns), QStringList(wide.columns)};
     ASSERT_TRUE(DatabaseReply::Decode(DatabaseReply::EncodeTable(wide), decoded));
     EXPECT_EQ(decoded.kind, Decoded::Kind::Message);
+}
+
+// The column names count against the cell limit; a table list holds no more
+// entries than a workbook holds sheets and, names and types together, no
+// more text than a table. Every length is checked before any text is
+// decoded, so what the limits refuse costs nothing beyond the reply itself.
+// The reader sends a message in place of what the program would refuse.
+TEST(DatabaseReader, RepliesPastTheCellOrTableLimitsAreRefusedBeforeAnythingIsDecoded)
+{
+    const qsizetype cells = DataSourceBackend::kMaxCellCount;
+    const qsizetype limit = DataSourceBackend::kMaxTextLength;
+    const qsizetype tables = DataSourceBackend::kMaxTableCount;
+    const auto empty = [](qsizetype texts) { return QByteArray(4 * texts, '\0'); };
+    const auto table = [](qsizetype columns, qsizetype rows, const QByteArray& texts) {
+        return ReplyStart(1) + Number(quint32(columns)) + Number(quint32(rows)) + texts;
+    };
+    const auto list = [](qsizetype count, const QByteArray& texts) {
+        return ReplyStart(0) + Number(quint32(count)) + texts;
+    };
+    const struct {
+        const char* what;
+        std::function<QByteArray()> reply;
+        bool taken;
+    } replies[] = {
+        {"column names and rows at the cell limit", [&] { return table(1024, 1023, empty(cells)); }, true},
+        {"a row more, the column names counted", [&] { return table(1024, 1024, empty(1024 * 1025)); }, false},
+        {"column names alone at the cell limit", [&] { return table(cells, 0, empty(cells)); }, true},
+        {"one column name more", [&] { return table(cells + 1, 0, empty(cells + 1)); }, false},
+        {"10 million column names", [&] { return table(10'000'000, 0, empty(10'000'000)); }, false},
+        {"a table list at its bound", [&] { return list(tables, empty(2 * tables)); }, true},
+        {"one table more", [&] { return list(tables + 1, empty(2 * (tables + 1))); }, false},
+        {"a table name past the text limit",
+         [&] { return list(1, Text(QByteArray(limit + 1, 'x')) + Text("TABLE")); }, false},
+        {"names and types together past the text limit",
+         [&] {
+             return list(2, Text(QByteArray(limit / 2, 'x')) + Text("TABLE") + Text(QByteArray(limit / 2, 'y'))
+                                 + Text("TABLE"));
+         },
+         false},
+        {"a value past the text limit", [&] { return table(1, 1, Text("N") + Text(QByteArray(limit, 'x'))); }, false},
+        {"a long value before a damaged end",
+         [&] { return table(1, 1, Text("N") + Text(QByteArray(limit - 1, 'x'))) + "\xFF"; }, false},
+    };
+    for (const auto& c : replies) {
+        SCOPED_TRACE(c.what);
+        const QByteArray reply = c.reply();
+        bool taken = false;
+        const auto decode = [&] {
+            Decoded decoded;
+            taken = DatabaseReply::Decode(reply, decoded);
+        };
+        // Taking the largest of these tables needs about 25 MB; decoding
+        // the texts refused here would need 64 MB or more.
+        QString error;
+        EXPECT_TRUE(RunWithin(qint64(48) << 20, decode, error)) << error.toStdString();
+        EXPECT_EQ(taken, c.taken);
+    }
+
+    // The reader's side.
+    const auto columns = [](qsizetype count, qsizetype rows) {
+        DataTable wide;
+        wide.columns.resize(count);
+        wide.rows = QList<QStringList>(rows, wide.columns);
+        return DatabaseReply::EncodeTable(wide);
+    };
+    const auto entries = [](qsizetype count, const QString& name) {
+        return DatabaseReply::EncodeTables(
+            QList<DataSourceBackend::TableEntry>(count, {name, QStringLiteral("TABLE")}));
+    };
+    const struct {
+        const char* what;
+        std::function<QByteArray()> encode;
+        QString message;   // empty: sent as it is
+    } sent[] = {
+        {"column names and rows at the cell limit", [&] { return columns(1024, 1023); }, {}},
+        {"a row more, the column names counted", [&] { return columns(1024, 1024); },
+         DatabaseReply::kTableTooLargeMessage},
+        {"column names alone past the cell limit", [&] { return columns(cells + 1, 0); },
+         DatabaseReply::kTableTooLargeMessage},
+        {"a table list at its bound", [&] { return entries(tables, QStringLiteral("Sheet")); }, {}},
+        {"one table more", [&] { return entries(tables + 1, QStringLiteral("Sheet")); },
+         DatabaseReply::kFileTooLargeMessage},
+        {"a table name past the text limit", [&] { return entries(1, QString(limit + 1, QLatin1Char('x'))); },
+         DatabaseReply::kFileTooLargeMessage},
+    };
+    for (const auto& c : sent) {
+        SCOPED_TRACE(c.what);
+        Decoded decoded;
+        ASSERT_TRUE(DatabaseReply::Decode(c.encode(), decoded));
+        if (c.message.isEmpty()) {
+            EXPECT_NE(decoded.kind, Decoded::Kind::Message);
+        } else {
+            EXPECT_EQ(decoded.kind, Decoded::Kind::Message);
+            EXPECT_EQ(decoded.message, c.message);
+        }
+    }
+}
+
+// A reader whose reply passes the limits is stopped as soon as its header
+// says so, or once the reply is longer than any within the limits: it costs
+// the program a moment and little memory, whatever it would send.
+TEST(DatabaseReader, AReaderThatSendsPastTheLimitsIsStoppedEarly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray realTableList = "[ \"$1\" = tables ] && exec '" + RealReader().toUtf8() + "' \"$@\"; ";
+    const QByteArray endlessly = "; exec cat /dev/zero";
+    const struct {
+        const char* what;
+        QByteArray script;
+        bool listsTables;   // the table list comes, reading a table fails
+    } cases[] = {
+        {"50 million tables", PrintBytes(ReplyStart(0) + Number(50'000'000)) + endlessly, false},
+        {"a table name of 419 million characters",
+         PrintBytes(ReplyStart(0) + Number(1) + Number(419'430'400)) + endlessly, false},
+        {"100 million column names",
+         realTableList + PrintBytes(ReplyStart(1) + Number(100'000'000) + Number(0)) + endlessly, true},
+        {"a value of 500 million bytes",
+         realTableList + PrintBytes(ReplyStart(1) + Number(1) + Number(1) + Text("N") + Number(500'000'000))
+             + endlessly,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedReader reader(WriteScript(dir, QStringLiteral("reader.sh"), c.script), 30000);
+        QElapsedTimer timer;
+        timer.start();
+        QString failure;
+        const auto openAndRead = [&] {
+            CADODatabase db;
+            if (!c.listsTables) {
+                EXPECT_FALSE(db.Open(SampleXlsConnection()));
+                failure = db.GetLastErrorString();
+                return;
+            }
+            ASSERT_TRUE(db.Open(SampleXlsConnection())) << db.GetLastErrorString().toStdString();
+            CADORecordset rs(&db);
+            EXPECT_FALSE(rs.Open(QStringLiteral("SELECT * FROM [Addresses]")));
+            failure = rs.GetLastErrorString();
+        };
+        // The longest reply within the limits is about 105 MB.
+        QString error;
+        EXPECT_TRUE(RunWithin(qint64(256) << 20, openAndRead, error)) << error.toStdString();
+        EXPECT_EQ(failure, DatabaseReaderProcess::kWorkbookFailedMessage);
+        EXPECT_LT(timer.elapsed(), 10000);
+    }
 }
 
 TEST(DatabaseReader, ReadsWorkbooksInItsOwnProcessWithLimits)

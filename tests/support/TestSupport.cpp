@@ -2,12 +2,14 @@
 
 #include "platform/Settings.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QPaintEvent>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <new>
 
 MessageBoxRecorder::MessageBoxRecorder()
 {
@@ -82,7 +84,8 @@ void ProcessEvents()
     }
 }
 
-bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error)
+#if !defined(__SANITIZE_ADDRESS__)
+bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error, qint64 margin)
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) {
@@ -96,7 +99,7 @@ bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QStri
         return false;
     }
     rlimit limit = old;
-    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(128) << 20));
+    limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + margin);
     if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < limit.rlim_cur)
         limit.rlim_cur = old.rlim_cur;
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
@@ -112,3 +115,4 @@ bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QStri
     setrlimit(RLIMIT_AS, &old);
     return done;
 }
+#endif

@@ -70,6 +70,15 @@ QString DefaultTestSettingsFolder();
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Runs read with this process's address space limited to what it takes now
+// and margin bytes more. An allocation that fails there counts as a failed
+// read. Not under the address sanitizer, which reserves more address space
+// than the limit leaves.
+bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error,
+                                qint64 margin = qint64(128) << 20);
+#endif
+
 #include <ostream>
 #include <QString>
 // Shows QStrings readably in test failures.
@@ -77,9 +86,3 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
-
-// Runs read with this process's address space limited to what it takes now
-// and 128 MB more. An allocation that fails there counts as a failed read
-// (error says "out of memory"). Not under the address sanitizer, which
-// reserves far more address space than the limit leaves.
-bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QString& error);
