@@ -269,21 +269,21 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::Next()
     }
     for (;;) {
         if (m_pos >= m_buf.size() && !Ensure(m_pos + 1)) {
-            if (!m_openStarts.isEmpty() || !m_bRootSeen) {
+            if (!m_openStarts.empty() || !m_bRootSeen) {
                 Fail(Failure::Damaged, QStringLiteral("Premature end of document."));
                 return m_token;
             }
             return m_token = EndDocument;
         }
         TokenType token;
-        if (m_buf[m_pos] != '<') {
+        if (m_buf.constData()[m_pos] != '<') {
             token = ReadText();
         } else if (!Ensure(m_pos + 2)) {
             Fail(Failure::Damaged, QStringLiteral("Premature end of document."));
             return m_token;
-        } else if (m_buf[m_pos + 1] == '/') {
+        } else if (m_buf.constData()[m_pos + 1] == '/') {
             token = ReadEndTag();
-        } else if (m_buf[m_pos + 1] == '?' || m_buf[m_pos + 1] == '!') {
+        } else if (m_buf.constData()[m_pos + 1] == '?' || m_buf.constData()[m_pos + 1] == '!') {
             token = ReadMarkup();
         } else {
             token = ReadStartTag();
@@ -317,9 +317,9 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadText()
         return Invalid;
     }
     m_pos = end;
-    if (m_openStarts.isEmpty()) {
+    if (m_openStarts.empty()) {
         for (qsizetype i = begin; i < end; ++i) {
-            if (!IsSpace(m_buf[i])) {
+            if (!IsSpace(m_buf.constData()[i])) {
                 Fail(Failure::Damaged, QStringLiteral("Text stands outside the document's element."));
                 return Invalid;
             }
@@ -387,7 +387,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
     qsizetype end = 0;
     if (!FindTagEnd(end))
         return Invalid;
-    if (m_bRootSeen && m_openStarts.isEmpty()) {
+    if (m_bRootSeen && m_openStarts.empty()) {
         Fail(Failure::Damaged, QStringLiteral("Extra content at the end of the document."));
         return Invalid;
     }
@@ -401,7 +401,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
         return Invalid;
     }
     const qsizetype nameLength = p - nameBegin;
-    m_attrs.resize(0);
+    m_attrs.clear();
     bool empty = false;
     int namespaces = 0;
     for (;;) {
@@ -447,7 +447,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
             Fail(Failure::Damaged, QStringLiteral("An attribute value holds '<'."));
             return Invalid;
         }
-        m_attrs.append({attrBegin, attrLength, p, valueEnd - p});
+        m_attrs.push_back({attrBegin, attrLength, p, valueEnd - p});
         const QByteArrayView attrName(d + attrBegin, attrLength);
         if (attrName.startsWith("xmlns") && (attrLength == 5 || attrName[5] == ':'))
             ++namespaces;
@@ -457,7 +457,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
         Fail(Failure::TooLarge, QStringLiteral("The part declares more namespaces than a workbook does."));
         return Invalid;
     }
-    if (m_openStarts.size() >= m_limits.depth) {
+    if (m_openStarts.size() >= size_t(m_limits.depth)) {
         Fail(Failure::TooLarge, QStringLiteral("The elements nest too deeply."));
         return Invalid;
     }
@@ -474,21 +474,21 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
 
 void WorkbookXmlReader::PushOpen(qsizetype nameBegin, qsizetype nameLength, int namespaces)
 {
-    m_openStarts.append(m_openNames.size());
-    AppendBytes(m_openNames, m_buf.constData() + nameBegin, nameLength);
-    m_openNamespaces.append(namespaces);
+    m_openStarts.push_back(qsizetype(m_openNames.size()));
+    m_openNames.append(m_buf.constData() + nameBegin, size_t(nameLength));
+    m_openNamespaces.push_back(namespaces);
     m_nNamespacesInScope += namespaces;
 }
 
 // Closes the innermost element; its name is the end's.
 void WorkbookXmlReader::PopOpen()
 {
-    const qsizetype start = m_openStarts.takeLast();
-    const qsizetype length = m_openNames.size() - start;
-    m_endName.resize(length);
-    std::memcpy(m_endName.data(), m_openNames.constData() + start, size_t(length));
-    m_openNames.truncate(start);
-    m_nNamespacesInScope -= m_openNamespaces.takeLast();
+    const size_t start = size_t(m_openStarts.back());
+    m_openStarts.pop_back();
+    m_endName.assign(m_openNames, start);
+    m_openNames.resize(start);
+    m_nNamespacesInScope -= m_openNamespaces.back();
+    m_openNamespaces.pop_back();
 }
 
 WorkbookXmlReader::TokenType WorkbookXmlReader::ReadEndTag()
@@ -504,8 +504,9 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadEndTag()
     const QByteArrayView name(d + nameBegin, p - nameBegin);
     while (p < end && IsSpace(d[p]))
         ++p;
-    if (p != end || m_openStarts.isEmpty()
-        || name != QByteArrayView(m_openNames).sliced(m_openStarts.last())) {
+    if (p != end || m_openStarts.empty()
+        || name != QByteArrayView(m_openNames.data() + m_openStarts.back(),
+                                  qsizetype(m_openNames.size()) - m_openStarts.back())) {
         Fail(Failure::Damaged, QStringLiteral("An end tag does not match its start tag."));
         return Invalid;
     }
@@ -541,7 +542,7 @@ bool WorkbookXmlReader::FindTerminator(QByteArrayView terminator, qsizetype from
 WorkbookXmlReader::TokenType WorkbookXmlReader::ReadMarkup()
 {
     qsizetype end = 0;
-    if (m_buf[m_pos + 1] == '?') {
+    if (m_buf.constData()[m_pos + 1] == '?') {
         if (!FindTerminator("?>", m_pos + 2, end) || !CountNode())
             return Invalid;
         m_pos = end + 2;
@@ -556,7 +557,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadMarkup()
         return NoToken;
     }
     if (rest.startsWith("<![CDATA[")) {
-        if (m_openStarts.isEmpty()) {
+        if (m_openStarts.empty()) {
             Fail(Failure::Damaged, QStringLiteral("A CDATA section stands outside the document's element."));
             return Invalid;
         }
@@ -633,14 +634,14 @@ QLatin1StringView WorkbookXmlReader::name() const
         name = m_buf.constData() + m_nameBegin;
         length = m_nameLength;
     } else if (m_token == EndElement) {
-        name = m_endName.constData();
-        length = m_endName.size();
+        name = m_endName.data();
+        length = qsizetype(m_endName.size());
     } else {
         return QLatin1StringView();
     }
-    const void* colon = std::memchr(name, ':', size_t(length));
+    const char* colon = FindByte(name, length, ':');
     if (colon) {
-        const qsizetype prefix = static_cast<const char*>(colon) - name + 1;
+        const qsizetype prefix = colon - name + 1;
         name += prefix;
         length -= prefix;
     }
@@ -674,7 +675,7 @@ QString WorkbookXmlReader::PrefixedAttribute(QLatin1StringView localName)
 {
     if (m_token != StartElement)
         return QString();
-    for (const Attr& a : std::as_const(m_attrs)) {
+    for (const Attr& a : m_attrs) {
         const QByteArrayView name(m_buf.constData() + a.name, a.nameLength);
         const qsizetype colon = name.indexOf(':');
         if (colon > 0 && name.first(colon) != "xmlns"

@@ -22,6 +22,8 @@
 #include <QList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -135,10 +137,10 @@ private:
     // The token the reader stands on: a tag's name, its attributes, or a
     // text, as places in m_buf; an end tag's name in m_endName.
     qsizetype m_nameBegin = 0, m_nameLength = 0;
-    QList<Attr> m_attrs;
+    std::vector<Attr> m_attrs;
     qsizetype m_textBegin = 0, m_textLength = 0;
     bool m_bTextRaw = false;
-    QByteArray m_endName;
+    std::string m_endName;
     bool m_bPendingEnd = false;
     // Decoded values and an element's text, their room kept from one to
     // the next.
@@ -146,9 +148,9 @@ private:
 
     // The names of the open elements one after the other, where each
     // starts, and how many namespace declarations each made.
-    QByteArray m_openNames;
-    QList<qsizetype> m_openStarts;
-    QList<int> m_openNamespaces;
+    std::string m_openNames;
+    std::vector<qsizetype> m_openStarts;
+    std::vector<int> m_openNamespaces;
     int m_nNamespacesInScope = 0;
     bool m_bRootSeen = false;
     bool m_bDocumentType = false;

@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -472,7 +473,7 @@ private:
         qsizetype count = 0;
         qsizetype textLength = 0;
         // A cell's type and value as read, their room kept from cell to cell.
-        QByteArray type, value;
+        std::string type, value;
         while (!xml.atEnd()) {
             xml.Next();
             if (!xml.isStartElement())
@@ -494,11 +495,11 @@ private:
                 }
                 if (row >= kMaxRows || column >= kMaxColumns)
                     return Damaged(index, error);
-                type.truncate(0);
-                type.append(xml.AttributeBytes(QLatin1String("t")));
+                const QByteArrayView typeBytes = xml.AttributeBytes(QLatin1String("t"));
+                type.assign(typeBytes.data(), size_t(typeBytes.size()));
                 int style = 0;
                 ToInt(xml.AttributeBytes(QLatin1String("s")), style);
-                value.truncate(0);
+                value.clear();
                 QString inlineText;
                 bool hasInline = false;
                 while (!xml.atEnd()) {
@@ -508,14 +509,14 @@ private:
                     if (!xml.isStartElement())
                         continue;
                     if (xml.name() == QLatin1String("v")) {
-                        value.truncate(0);
-                        value.append(xml.ElementBytes());
+                        const QByteArrayView bytes = xml.ElementBytes();
+                        value.assign(bytes.data(), size_t(bytes.size()));
                     } else if (xml.name() == QLatin1String("is")) {
                         inlineText = ReadRichText(xml);
                         hasInline = true;
                     }
                 }
-                const QString text = CellText(type, style, value, hasInline ? inlineText : QString());
+                const QString text = CellText(QByteArrayView(type.data(), qsizetype(type.size())), style, QByteArrayView(value.data(), qsizetype(value.size())), hasInline ? inlineText : QString());
                 if (!text.isEmpty()) {
                     textLength += text.size();
                     if (++count > m_limits.cells || textLength > m_limits.text) {
