@@ -438,6 +438,8 @@ protected:
     bool ReadCells(int index, QList<Cell>& cells, QString& error) override
     {
         const QString part = m_sheetParts.value(index);
+        // A sheet refused before says nothing about this one.
+        m_bRefused = false;
         m_budget = NewBudget();
         bool cellsRefused = false;
         const bool read = !part.isEmpty() && ParsePart(part, error, [&](PartXmlReader& xml) {
