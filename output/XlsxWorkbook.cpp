@@ -674,23 +674,31 @@ private:
 
     bool ParseStyles(PartXmlReader& xml, QString& error)
     {
-        QHash<int, QString> formats;
+        // What each number format shows, worked out once for each format
+        // however many cell formats use it.
+        QHash<int, DateKind> kinds;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             xml.Next();
             if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("numFmt"))
-                    formats.insert(xml.Attribute(QLatin1String("numFmtId")).toInt(),
-                                   xml.Attribute(QLatin1String("formatCode")));
-                else if (xml.name() == QLatin1String("cellXfs"))
+                if (xml.name() == QLatin1String("numFmt")) {
+                    const int id = xml.Attribute(QLatin1String("numFmtId")).toInt();
+                    // As many formats as cell formats, at the most.
+                    if (kinds.size() >= kMaxStyles && !kinds.contains(id)) {
+                        error = TooLargeText();
+                        return false;
+                    }
+                    kinds.insert(id, DateKindOfFormat(id, xml.Attribute(QLatin1String("formatCode"))));
+                } else if (xml.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
-                else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                     if (m_styleDateKinds.size() >= kMaxStyles) {
                         error = TooLargeText();
                         return false;
                     }
                     const int id = xml.Attribute(QLatin1String("numFmtId")).toInt();
-                    m_styleDateKinds.append(DateKindOfFormat(id, formats.value(id)));
+                    const auto kind = kinds.constFind(id);
+                    m_styleDateKinds.append(kind != kinds.constEnd() ? *kind : DateKindOfFormat(id, QString()));
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;

@@ -93,6 +93,20 @@ TEST(HostileWorkbooks, APartThatDeclaresADocumentTypeIsDamaged)
     EXPECT_EQ(rows, 2);
 }
 
+// A number format is looked at once, however many cell formats use it: a
+// long one used by every cell format took as long as their product.
+TEST(HostileWorkbooks, ALongNumberFormatIsReadOnceForAllItsCellFormats)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("format.xlsx"));
+    ASSERT_TRUE(HostileWorkbooks::Write(path, HostileWorkbooks::LongFormatForEveryCellFormat(8 << 20)));
+    EXPECT_LT(QFileInfo(path).size(), 256 * 1024);
+    qsizetype rows = 0;
+    QString error;
+    ASSERT_TRUE(ReadData(path, rows, error)) << error.toStdString();
+    EXPECT_EQ(rows, 2);
+}
+
 TEST(HostileWorkbooks, OrdinaryWorkbooksWithRepetitiveOrLargePartsRead)
 {
     QTemporaryDir dir;

@@ -229,6 +229,21 @@ inline QList<Shape> Hostile()
 
 // Small workbooks that hold as much as a data source can take: they are
 // read, and cost what that content costs, never more.
+// Styles whose one custom number format is length characters long, used by
+// every cell format a workbook may have.
+inline Parts LongFormatForEveryCellFormat(qint64 length)
+{
+    const QString styles = QStringLiteral("xl/styles.xml");
+    Parts parts = Ordinary();
+    Find(parts, styles) = {styles,
+                           "<?xml version=\"1.0\"?><styleSheet " + MainNs()
+                               + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"",
+                           "0", length,
+                           "\"/></numFmts><cellXfs count=\"65535\"><xf numFmtId=\"0\"/>"
+                               + QByteArray("<xf numFmtId=\"164\"/>").repeated(65534) + "</cellXfs></styleSheet>"};
+    return parts;
+}
+
 inline QList<Shape> Full()
 {
     const QString strings = QStringLiteral("xl/sharedStrings.xml");
@@ -245,6 +260,7 @@ inline QList<Shape> Full()
         {"a million cells of one number", thousandRowsOf("<c><v>12.5</v></c>")},
         {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
         {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
+        {"a 30 MB number format used by 65,535 cell formats", LongFormatForEveryCellFormat(30 << 20)},
     };
 }
 
