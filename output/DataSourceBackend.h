@@ -39,8 +39,14 @@ public:
     // characters of all values together.
     static constexpr qsizetype kMaxCellCount = MailMergeTable::kMaxCellCount;
     static constexpr qsizetype kMaxTextLength = MailMergeTable::kMaxTextLength;
-    // The most entries a table list holds (as many as a workbook's sheets).
+    // The most entries a table list holds (as many as a workbook's sheets),
+    // the longest name (or type) of one, and the characters of all its names
+    // and types together. Real names are short (31 characters for a sheet,
+    // 64 for an Access table); the list is shown to the user whole, and a
+    // longer name could not be named in a query anyway.
     static constexpr qsizetype kMaxTableCount = 65536;
+    static constexpr qsizetype kMaxTableNameLength = 1024;
+    static constexpr qsizetype kMaxTableListLength = qsizetype(1) << 20;
     // The largest database file opened (the most an Access database holds).
     static constexpr qint64 kMaxFileSize = qint64(2) << 30;
 };

@@ -147,9 +147,9 @@ qsizetype Utf16Length(QByteArrayView utf8)
 
 // Walks the texts before any of them is decoded: each one within what
 // remains and well-formed UTF-8 (as the reader writes it), all of them
-// together within the bytes and the characters of the text limit, and
-// nothing after the last.
-bool TextsFit(Reader reader, quint64 texts)
+// together within the bytes and the characters of the text limit (a table
+// list's within its own limits), and nothing after the last.
+bool TextsFit(Reader reader, quint64 texts, qsizetype textCharacters, qsizetype totalCharacters)
 {
     qsizetype bytes = 0;
     qsizetype characters = 0;
@@ -160,8 +160,9 @@ bool TextsFit(Reader reader, quint64 texts)
         bytes += text.size();
         if (bytes > kMaxTextBytes || !text.isValidUtf8())
             return false;
-        characters += Utf16Length(text);
-        if (characters > DataSourceBackend::kMaxTextLength)
+        const qsizetype length = Utf16Length(text);
+        characters += length;
+        if (length > textCharacters || characters > totalCharacters)
             return false;
     }
     return reader.Remaining() == 0;
@@ -195,9 +196,13 @@ bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables)
     if (tables.size() > DataSourceBackend::kMaxTableCount)
         return false;
     qsizetype textLength = 0;
-    for (const DataSourceBackend::TableEntry& entry : tables)
+    for (const DataSourceBackend::TableEntry& entry : tables) {
+        if (entry.name.size() > DataSourceBackend::kMaxTableNameLength
+            || entry.type.size() > DataSourceBackend::kMaxTableNameLength)
+            return false;
         textLength += entry.name.size() + entry.type.size();
-    return textLength <= DataSourceBackend::kMaxTextLength;
+    }
+    return textLength <= DataSourceBackend::kMaxTableListLength;
 }
 
 QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables)
@@ -243,7 +248,12 @@ bool Decode(const QByteArray& reply, Decoded& decoded)
 {
     Reader reader(reply);
     Announced announced;
-    if (!ReadHeader(reader, announced) || !TextsFit(reader, announced.texts))
+    if (!ReadHeader(reader, announced))
+        return false;
+    const bool list = announced.status == kTables;
+    if (!TextsFit(reader, announced.texts,
+                  list ? DataSourceBackend::kMaxTableNameLength : DataSourceBackend::kMaxTextLength,
+                  list ? DataSourceBackend::kMaxTableListLength : DataSourceBackend::kMaxTextLength))
         return false;
     Decoded result;
     switch (announced.status) {

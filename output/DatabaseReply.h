@@ -36,8 +36,9 @@ inline constexpr qsizetype kMaxTextBytes = 3 * DataSourceBackend::kMaxTextLength
 inline constexpr qsizetype kMaxReplySize =
     std::max(14 + 4 * DataSourceBackend::kMaxCellCount, 10 + 8 * DataSourceBackend::kMaxTableCount) + kMaxTextBytes;
 
-// A table list past kMaxTableCount entries, or whose names and types
-// together pass the text limit, is sent as kFileTooLargeMessage.
+// A table list past kMaxTableCount entries, a name or type past
+// kMaxTableNameLength characters, or names and types together past
+// kMaxTableListLength, is sent as kFileTooLargeMessage.
 QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables);
 // A table past the cell or text limit is sent as kTableTooLargeMessage.
 QByteArray EncodeTable(const DataTable& table);
@@ -56,8 +57,9 @@ struct Decoded {
 // names a row of their own) and the characters of its column names and
 // values together.
 bool WithinLimits(const DataTable& table);
-// The table list is within kMaxTableCount entries, and the characters of
-// its names and types together within the text limit.
+// The table list is within kMaxTableCount entries, each name and type
+// within kMaxTableNameLength characters and all of them together within
+// kMaxTableListLength.
 bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables);
 extern const QString kTableTooLargeMessage;
 extern const QString kFileTooLargeMessage;

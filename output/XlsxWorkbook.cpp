@@ -386,7 +386,18 @@ public:
                         workbookDamaged = true;
                         return false;
                     }
-                    m_sheetNames.append(xml.Attribute(QLatin1String("name")));
+                    // A character takes three bytes at the most: a name's
+                    // bytes tell one far too long before it is decoded.
+                    const QByteArrayView bytes = xml.AttributeBytes(QLatin1String("name"));
+                    const bool farTooLong = bytes.size() > 3 * kMaxTableNameLength;
+                    const QString name = farTooLong ? QString() : QString::fromUtf8(bytes);
+                    m_nSheetNamesLength += name.size();
+                    if (farTooLong || name.size() > kMaxTableNameLength || m_nSheetNamesLength > kMaxTableListLength) {
+                        error = TooLargeText();
+                        workbookDamaged = true;
+                        return false;
+                    }
+                    m_sheetNames.append(name);
                     sheetRelIds.append(relId);
                 }
             }
@@ -719,6 +730,8 @@ private:
     QuaZip m_zip;
     bool m_bRefused = false;
     QStringList m_sheetParts;
+    // The characters of the sheets' names together.
+    qsizetype m_nSheetNamesLength = 0;
     QStringList m_sharedStrings;
     QList<DateKind> m_styleDateKinds;
     bool m_b1904 = false;

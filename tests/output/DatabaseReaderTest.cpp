@@ -250,6 +250,7 @@ TEST(DatabaseReader, RepliesPastTheCellOrTableLimitsAreRefusedBeforeAnythingIsDe
     const qsizetype cells = DataSourceBackend::kMaxCellCount;
     const qsizetype limit = DataSourceBackend::kMaxTextLength;
     const qsizetype tables = DataSourceBackend::kMaxTableCount;
+    const qsizetype name = DataSourceBackend::kMaxTableNameLength;
     const auto empty = [](qsizetype texts) { return QByteArray(4 * texts, '\0'); };
     const auto table = [](qsizetype columns, qsizetype rows, const QByteArray& texts) {
         return ReplyStart(1) + Number(quint32(columns)) + Number(quint32(rows)) + texts;
@@ -277,6 +278,12 @@ TEST(DatabaseReader, RepliesPastTheCellOrTableLimitsAreRefusedBeforeAnythingIsDe
                                  + Text("TABLE"));
          },
          false},
+        {"a table name at its bound", [&] { return list(1, Text(QByteArray(name, 'x')) + Text("TABLE")); }, true},
+        {"a table name one longer", [&] { return list(1, Text(QByteArray(name + 1, 'x')) + Text("TABLE")); }, false},
+        {"a table name of 1,024 four-byte characters (2,048 UTF-16 ones)",
+         [&] { return list(1, Text(QByteArray("\xF0\x9F\x98\x80").repeated(name / 2 + 1)) + Text("TABLE")); }, false},
+        {"names together past the list's bound",
+         [&] { return list(1100, (Text(QByteArray(1000, 'x')) + Text("T")).repeated(1100)); }, false},
         {"a value past the text limit", [&] { return table(1, 1, Text("N") + Text(QByteArray(limit, 'x'))); }, false},
         {"a long value before a damaged end",
          [&] { return table(1, 1, Text("N") + Text(QByteArray(limit - 1, 'x'))) + "\xFF"; }, false},
@@ -321,6 +328,11 @@ TEST(DatabaseReader, RepliesPastTheCellOrTableLimitsAreRefusedBeforeAnythingIsDe
         {"one table more", [&] { return entries(tables + 1, QStringLiteral("Sheet")); },
          DatabaseReply::kFileTooLargeMessage},
         {"a table name past the text limit", [&] { return entries(1, QString(limit + 1, QLatin1Char('x'))); },
+         DatabaseReply::kFileTooLargeMessage},
+        {"a table name at its bound", [&] { return entries(1, QString(name, QLatin1Char('x'))); }, {}},
+        {"a table name one longer", [&] { return entries(1, QString(name + 1, QLatin1Char('x'))); },
+         DatabaseReply::kFileTooLargeMessage},
+        {"names together past the list's bound", [&] { return entries(1100, QString(1000, QLatin1Char('x'))); },
          DatabaseReply::kFileTooLargeMessage},
     };
     for (const auto& c : sent) {

@@ -203,6 +203,17 @@ inline QList<Shape> Hostile()
         part.tail = "\"/></Relationships>";
         shapes.append({"one 255 MB attribute value (a relationship's target)", parts});
     }
+    {
+        // The sheet's name is shown in the data-source dialog's list.
+        Parts parts = Ordinary();
+        Part& part = Find(parts, workbook);
+        const qsizetype name = part.head.indexOf("name=\"Data\"") + 6;
+        part.tail = part.head.mid(name + 4) + part.tail;
+        part.head.truncate(name);
+        part.unit = "a";
+        part.repeat = qint64(30) << 20;
+        shapes.append({"a sheet named with 30 million characters", parts});
+    }
     shapes.append({"one 255 MB cell value",
                    Inserted(sheet, "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>", "a", mb255, "</t></is></c></row>")});
     shapes.append({"one 255 MB shared string", Inserted(strings, "<si><t>", "a", mb255, "</t></si>")});
