@@ -272,6 +272,13 @@ inline QList<Shape> Full()
         {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
         {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
         {"a 30 MB number format used by 65,535 cell formats", LongFormatForEveryCellFormat(30 << 20)},
+        {"1.8 million shared strings and a million cells that use them", [&] {
+             Parts parts = thousandRowsOf("<c t=\"s\"><v>1799999</v></c>");
+             Part& part = Find(parts, strings);
+             part.unit = "<si><t>a</t></si>";
+             part.repeat = 1800000 - 3;
+             return parts;
+         }()},
     };
 }
 
