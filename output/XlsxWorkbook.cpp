@@ -618,7 +618,9 @@ private:
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
         }
-        PartXmlReader xml(&device, m_budget);
+        WorkbookXmlReader::Limits limits;
+        limits.depth = kMaxXmlDepth;
+        PartXmlReader xml(&device, m_budget, limits);
         const bool parsed = parse(xml);
         // The stated size may lie: the device stops at the limit.
         if (device.TooLarge() || xml.TooLarge()) {
