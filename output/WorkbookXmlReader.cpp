@@ -23,14 +23,6 @@ const char* FindByte(const char* p, qsizetype n, char c)
     return n > direct ? static_cast<const char*>(std::memchr(p + direct, c, size_t(n - direct))) : nullptr;
 }
 
-// Appends without the general insertion's checks.
-void AppendBytes(QByteArray& to, const char* bytes, qsizetype n)
-{
-    const qsizetype at = to.size();
-    to.resize(at + n);
-    std::memcpy(to.data() + at, bytes, size_t(n));
-}
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -697,24 +689,23 @@ QString WorkbookXmlReader::ElementText()
 
 QByteArrayView WorkbookXmlReader::ElementBytes()
 {
-    m_elementText.truncate(0);
+    m_elementText.clear();
     int depth = 1;
     while (depth > 0 && !atEnd()) {
         switch (Next()) {
-        case Characters:
-        {
+        case Characters: {
             const QByteArrayView bytes = DecodeBytes(m_textBegin, m_textLength, false, m_scratch);
-            AppendBytes(m_elementText, bytes.data(), bytes.size());
-        }
-            if (m_elementText.size() > m_limits.valueBytes) {
+            m_elementText.append(bytes.data(), size_t(bytes.size()));
+            if (qsizetype(m_elementText.size()) > m_limits.valueBytes) {
                 Fail(Failure::TooLarge, QStringLiteral("A text is larger than a data source can take."));
                 return QByteArrayView();
             }
             break;
+        }
         case StartElement: ++depth; break;
         case EndElement: --depth; break;
         default: break;
         }
     }
-    return QByteArrayView(m_elementText);
+    return QByteArrayView(m_elementText.data(), qsizetype(m_elementText.size()));
 }

@@ -19,7 +19,6 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringDecoder>
-#include <QList>
 
 #include <memory>
 #include <string>
@@ -144,7 +143,8 @@ private:
     bool m_bPendingEnd = false;
     // Decoded values and an element's text, their room kept from one to
     // the next.
-    QByteArray m_scratch, m_elementText;
+    QByteArray m_scratch;
+    std::string m_elementText;
 
     // The names of the open elements one after the other, where each
     // starts, and how many namespace declarations each made.
