@@ -4,13 +4,12 @@
 #include "output/ExcelWorkbook.h"
 
 #include "output/MailMergeTable.h"
+#include "output/SpreadsheetNumberFormat.h"
 #include "output/WorkbookXmlReader.h"
 #include "platform/InputFile.h"
 
-#include <QDate>
 #include <QDir>
 #include <QHash>
-#include <QTime>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -45,86 +44,6 @@ constexpr qsizetype kMaxSheets = 65536;
 // The sheet's bounds in Excel 2007 and later.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-
-enum class DateKind { None, Date, Time, DateTime };
-
-// What a number format shows: a date, a time, both, or a plain number.
-DateKind DateKindOfFormat(int id, const QString& code)
-{
-    if (id >= 14 && id <= 17)
-        return DateKind::Date;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
-        return DateKind::Time;
-    if (id == 22)
-        return DateKind::DateTime;
-    if (id < 164 || code.isEmpty())
-        return DateKind::None;
-    bool date = false, time = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (c == QLatin1Char('"')) {           // quoted text
-            const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
-                break;
-            i = end;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;                               // the next character is shown as it is
-        } else if (c == QLatin1Char('[')) {    // colour, condition, or elapsed time
-            const qsizetype end = code.indexOf(QLatin1Char(']'), i + 1);
-            if (end < 0)
-                break;
-            const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            if (inner.startsWith(QLatin1Char('h')) || inner.startsWith(QLatin1Char('m'))
-                || inner.startsWith(QLatin1Char('s')))
-                time = true;
-            i = end;
-        } else if (c == QLatin1Char(';')) {
-            break;                             // the first section decides
-        } else if (c == QLatin1Char('d') || c == QLatin1Char('y')) {
-            date = true;
-        } else if (c == QLatin1Char('h') || c == QLatin1Char('s')) {
-            time = true;
-        } else if (c == QLatin1Char('m')) {
-            // Months or minutes; alone it is a month.
-            if (!time)
-                date = true;
-        }
-    }
-    if (date && time)
-        return DateKind::DateTime;
-    if (date)
-        return DateKind::Date;
-    if (time)
-        return DateKind::Time;
-    return DateKind::None;
-}
-
-// A serial day number as text, in the forms the .xls reader gives.
-QString FormatSerialDate(double serial, DateKind kind, bool b1904)
-{
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.0)
-        return FormatSpreadsheetNumber(serial);
-    qint64 days = static_cast<qint64>(std::floor(serial));
-    qint64 seconds = std::llround((serial - std::floor(serial)) * 86400.0);
-    if (seconds >= 86400) {
-        ++days;
-        seconds -= 86400;
-    }
-    QDate date;
-    if (b1904)
-        date = QDate(1904, 1, 1).addDays(days);
-    else if (days >= 61)
-        date = QDate(1899, 12, 30).addDays(days);
-    else
-        // Day 60 is the 29th of February 1900, which never was.
-        date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    switch (kind) {
-    case DateKind::Date: return date.toString(QStringLiteral("yyyy-MM-dd"));
-    case DateKind::Time: return time.toString(QStringLiteral("HH:mm:ss"));
-    default: return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
-    }
-}
 
 // True when text is a number written the way a General cell shows it: an
 // optional minus, a whole part without leading zeros, a fraction without
@@ -260,7 +179,7 @@ QString ReadRichText(PartXmlReader& xml)
                 const QString run = xml.ElementText();
                 --depth;
                 if (!phonetic)
-                    text += run;
+                    text += DecodeEscapedString(run);
             }
         } else if (xml.isEndElement()) {
             --depth;
@@ -563,22 +482,25 @@ private:
         if (type == "b")
             return QByteArray::fromRawData(value.data(), value.size()).trimmed() == "1" ? QStringLiteral("TRUE")
                                                                                           : QStringLiteral("FALSE");
-        if (type == "str" || type == "e" || type == "d")
+        if (type == "str")
+            return DecodeEscapedString(QString::fromUtf8(value));
+        if (type == "e")
             return QString::fromUtf8(value);
+        const NumberFormatKind kind = style >= 0 && style < m_styleKinds.size() ? m_styleKinds[style]
+                                                                                : NumberFormatKind::Number;
+        if (type == "d")
+            return FormatIsoDateCell(QString::fromUtf8(value), kind, m_b1904);
         // A number.
         if (value.isEmpty())
             return QString();
-        const DateKind kind = style >= 0 && style < m_styleDateKinds.size() ? m_styleDateKinds[style] : DateKind::None;
-        if (kind == DateKind::None && IsNumberAsShown(value))
+        if (kind == NumberFormatKind::Number && IsNumberAsShown(value))
             return QString::fromLatin1(value);
         const QString text = QString::fromUtf8(value);
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (!ok)
             return text;
-        if (kind != DateKind::None)
-            return FormatSerialDate(number, kind, m_b1904);
-        return FormatSpreadsheetNumber(number);
+        return FormatCellNumber(number, kind, m_b1904);
     }
 
     bool HasPart(const QString& name)
@@ -689,7 +611,7 @@ private:
     {
         // What each number format shows, worked out once for each format
         // however many cell formats use it.
-        QHash<int, DateKind> kinds;
+        QHash<int, NumberFormatKind> kinds;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             xml.Next();
@@ -701,17 +623,17 @@ private:
                         error = TooLargeText();
                         return false;
                     }
-                    kinds.insert(id, DateKindOfFormat(id, xml.Attribute(QLatin1String("formatCode"))));
+                    kinds.insert(id, NumberFormatKindOf(id, xml.Attribute(QLatin1String("formatCode"))));
                 } else if (xml.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                    if (m_styleDateKinds.size() >= kMaxStyles) {
+                    if (m_styleKinds.size() >= kMaxStyles) {
                         error = TooLargeText();
                         return false;
                     }
                     const int id = xml.Attribute(QLatin1String("numFmtId")).toInt();
                     const auto kind = kinds.constFind(id);
-                    m_styleDateKinds.append(kind != kinds.constEnd() ? *kind : DateKindOfFormat(id, QString()));
+                    m_styleKinds.append(kind != kinds.constEnd() ? *kind : NumberFormatKindOf(id, QStringView()));
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -735,7 +657,7 @@ private:
     // The characters of the sheets' names together.
     qsizetype m_nSheetNamesLength = 0;
     QStringList m_sharedStrings;
-    QList<DateKind> m_styleDateKinds;
+    QList<NumberFormatKind> m_styleKinds;
     bool m_b1904 = false;
 };
 

@@ -1,0 +1,333 @@
+#include "output/SpreadsheetNumberFormat.h"
+
+#include "output/DataSourceBackend.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The largest serial day number a date can have: 9999-12-31.
+constexpr double kMaxSerialDay = 2958465.0;
+
+NumberFormatKind BuiltInKind(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57
+        || id == 58)
+        return NumberFormatKind::Date;
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47)
+        return NumberFormatKind::Time;
+    // East Asian formats that show a date in one language and a time of
+    // day in another: both, so neither is lost.
+    if (id == 22 || id == 34 || id == 35 || id == 55 || id == 56)
+        return NumberFormatKind::DateTime;
+    if (id == 46)
+        return NumberFormatKind::Elapsed;
+    return NumberFormatKind::Number;
+}
+
+bool StartsWithNoCase(QStringView code, qsizetype at, QLatin1StringView word)
+{
+    return code.size() - at >= word.size() && code.sliced(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The part of the date, 1900 or 1904 counting, as a serial day number.
+qint64 SerialDay(QDate date, bool b1904)
+{
+    if (b1904)
+        return QDate(1904, 1, 1).daysTo(date);
+    // Day 60 is the 29th of February 1900, which never was: days before
+    // March 1900 count from the last day of 1899.
+    if (date < QDate(1900, 3, 1))
+        return QDate(1899, 12, 31).daysTo(date);
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+QString DateText(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString TimeText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Two digits, from text at; -1 when there are none.
+int TwoDigits(QStringView text, qsizetype at)
+{
+    if (at + 2 > text.size() || !text[at].isDigit() || !text[at + 1].isDigit()
+        || text[at].unicode() > '9' || text[at + 1].unicode() > '9')
+        return -1;
+    return (text[at].unicode() - '0') * 10 + (text[at + 1].unicode() - '0');
+}
+
+// "hh:mm[:ss[.fff]]" from at; the milliseconds of the day, -1 for no time.
+qint64 ParseIsoTime(QStringView text, qsizetype& at)
+{
+    const int hours = TwoDigits(text, at);
+    if (hours < 0 || hours > 24 || at + 2 >= text.size() || text[at + 2] != QLatin1Char(':'))
+        return -1;
+    const int minutes = TwoDigits(text, at + 3);
+    if (minutes < 0 || minutes > 59)
+        return -1;
+    at += 5;
+    int seconds = 0;
+    qint64 milliseconds = 0;
+    if (at < text.size() && text[at] == QLatin1Char(':')) {
+        seconds = TwoDigits(text, at + 1);
+        if (seconds < 0 || seconds > 60)
+            return -1;
+        at += 3;
+        if (at < text.size() && (text[at] == QLatin1Char('.') || text[at] == QLatin1Char(','))) {
+            ++at;
+            qint64 scale = 100;
+            const qsizetype digits = at;
+            while (at < text.size() && text[at].unicode() >= '0' && text[at].unicode() <= '9') {
+                milliseconds += (text[at].unicode() - '0') * scale;
+                scale /= 10;
+                ++at;
+            }
+            if (at == digits)
+                return -1;
+        }
+    }
+    const qint64 total = ((hours * 60 + minutes) * 60 + qint64(seconds)) * 1000 + milliseconds;
+    return total > 86400000 ? -1 : total;
+}
+
+} // namespace
+
+NumberFormatKind NumberFormatKindOf(int id, QStringView code)
+{
+    if (code.isEmpty())
+        return BuiltInKind(id);
+    // The letters that stand for parts of a date or time, in their order
+    // (a run of one letter is one), and whether a time is elapsed.
+    std::vector<char> parts;
+    bool elapsed = false, halfDay = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = code[i].toLower().unicode();
+        if (c == u'"') {                       // quoted text
+            const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0)
+                break;
+            i = end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;                               // the next character is shown as it is, or fills
+        } else if (c == u'[') {                // elapsed time, colour, condition or locale
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                break;
+            const QString inner = code.sliced(i + 1, end - i - 1).toString().toLower();
+            if (!inner.isEmpty() && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's')
+                && inner.count(inner[0]) == inner.size()) {
+                elapsed = true;
+                parts.push_back(char(inner[0].unicode()));
+            }
+            i = end;
+        } else if (c == u';') {
+            break;                             // the first section decides
+        } else if (StartsWithNoCase(code, i, QLatin1StringView("general"))) {
+            i += 6;
+        } else if (StartsWithNoCase(code, i, QLatin1StringView("am/pm"))) {
+            halfDay = true;
+            i += 4;
+        } else if (StartsWithNoCase(code, i, QLatin1StringView("a/p"))) {
+            halfDay = true;
+            i += 2;
+        } else if (c == u'e' && i + 1 < code.size() && (code[i + 1] == u'+' || code[i + 1] == u'-')) {
+            ++i;                               // scientific: 0.00E+00
+        } else if (c == u'y' || c == u'd' || c == u'e' || c == u'h' || c == u's' || c == u'm') {
+            if (i == 0 || code[i - 1].toLower() != c)
+                parts.push_back(char(c));
+        }
+    }
+    bool date = false, time = halfDay;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        switch (parts[k]) {
+        case 'y':
+        case 'd':
+        case 'e': date = true; break;
+        case 'h':
+        case 's': time = true; break;
+        case 'm':
+            // Minutes right after an hour or right before seconds.
+            if ((k > 0 && parts[k - 1] == 'h') || (k + 1 < parts.size() && parts[k + 1] == 's'))
+                time = true;
+            else
+                date = true;
+            break;
+        default: break;
+        }
+    }
+    if (elapsed)
+        return NumberFormatKind::Elapsed;
+    if (date && time)
+        return NumberFormatKind::DateTime;
+    if (date)
+        return NumberFormatKind::Date;
+    if (time)
+        return NumberFormatKind::Time;
+    return NumberFormatKind::Number;
+}
+
+QString FormatCellNumber(double value, NumberFormatKind kind, bool b1904)
+{
+    if (kind == NumberFormatKind::Number || !std::isfinite(value))
+        return FormatSpreadsheetNumber(value);
+    if (kind == NumberFormatKind::Elapsed) {
+        if (std::fabs(value) > kMaxSerialDay)
+            return FormatSpreadsheetNumber(value);
+        const qint64 seconds = std::llround(std::fabs(value) * 86400.0);
+        return (value < 0 && seconds > 0 ? QStringLiteral("-") : QString()) + TimeText(seconds);
+    }
+    if (value < 0 || value > kMaxSerialDay)
+        return FormatSpreadsheetNumber(value);
+    qint64 days = static_cast<qint64>(std::floor(value));
+    qint64 seconds = std::llround((value - std::floor(value)) * 86400.0);
+    if (seconds >= 86400) {
+        ++days;
+        seconds -= 86400;
+    }
+    QDate date;
+    if (b1904)
+        date = QDate(1904, 1, 1).addDays(days);
+    else if (days >= 61)
+        date = QDate(1899, 12, 30).addDays(days);
+    else
+        // Day 60 is the 29th of February 1900, which never was.
+        date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
+    switch (kind) {
+    case NumberFormatKind::Date: return DateText(date);
+    case NumberFormatKind::Time: return TimeText(seconds);
+    default: return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
+    }
+}
+
+QString FormatIsoDateCell(QStringView text, NumberFormatKind kind, bool b1904)
+{
+    const QStringView trimmed = text.trimmed();
+    qsizetype at = 0;
+    QDate date;
+    qint64 milliseconds = -1;
+    // [-]yyyy-mm-dd, then T (or a space) and a time; or a time alone.
+    if (trimmed.size() >= 10 && trimmed[4] == QLatin1Char('-') && trimmed[7] == QLatin1Char('-')) {
+        const int century = TwoDigits(trimmed, 0), year = TwoDigits(trimmed, 2);
+        const int month = TwoDigits(trimmed, 5), day = TwoDigits(trimmed, 8);
+        if (century < 0 || year < 0 || month < 0 || day < 0)
+            return text.toString();
+        date = QDate(century * 100 + year, month, day);
+        if (!date.isValid())
+            return text.toString();
+        at = 10;
+        if (at < trimmed.size() && (trimmed[at] == QLatin1Char('T') || trimmed[at] == QLatin1Char(' '))) {
+            ++at;
+            milliseconds = ParseIsoTime(trimmed, at);
+            if (milliseconds < 0)
+                return text.toString();
+        }
+    } else {
+        milliseconds = ParseIsoTime(trimmed, at);
+        if (milliseconds < 0)
+            return text.toString();
+    }
+    // A zone is left as it is: the moment is the one the cell shows.
+    if (at < trimmed.size()) {
+        const QStringView zone = trimmed.sliced(at);
+        const bool offset = zone.size() == 6 && (zone[0] == u'+' || zone[0] == u'-') && TwoDigits(zone, 1) >= 0
+                            && zone[3] == u':' && TwoDigits(zone, 4) >= 0;
+        if (zone != u"Z" && !offset)
+            return text.toString();
+    }
+    qint64 seconds = milliseconds < 0 ? 0 : (milliseconds + 500) / 1000;
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        if (date.isValid())
+            date = date.addDays(1);
+    }
+    if (!date.isValid()) {
+        // A time alone: the time of day, or as long a time.
+        return TimeText(seconds);
+    }
+    switch (kind) {
+    case NumberFormatKind::Number:
+        return seconds == 0 ? DateText(date) : DateText(date) + QLatin1Char(' ') + TimeText(seconds);
+    case NumberFormatKind::Date: return DateText(date);
+    case NumberFormatKind::Time: return TimeText(seconds);
+    case NumberFormatKind::DateTime: return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
+    case NumberFormatKind::Elapsed: {
+        const qint64 day = SerialDay(date, b1904);
+        if (day < 0)
+            return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
+        return TimeText(day * 86400 + seconds);
+    }
+    }
+    return text.toString();
+}
+
+QString DecodeEscapedString(const QString& text)
+{
+    qsizetype at = text.indexOf(QLatin1String("_x"));
+    if (at < 0)
+        return text;
+    // The unit an escape at i stands for; -1 when none stands there.
+    const auto unitAt = [&text](qsizetype i) -> int {
+        if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
+            return -1;
+        int unit = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const char16_t c = text[k].unicode();
+            int digit;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            else
+                return -1;
+            unit = unit * 16 + digit;
+        }
+        return unit;
+    };
+    QString decoded;
+    decoded.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        const int unit = unitAt(at);
+        if (unit < 0) {
+            decoded += QStringView(text).sliced(from, at + 1 - from);
+            from = at + 1;
+        } else if (QChar::isHighSurrogate(char16_t(unit))) {
+            // A pair of escapes for one character beyond the first plane; a
+            // half of one alone stays as written.
+            const int low = unitAt(at + 7);
+            decoded += QStringView(text).sliced(from, at - from);
+            if (low >= 0 && QChar::isLowSurrogate(char16_t(low))) {
+                decoded += QChar(char16_t(unit));
+                decoded += QChar(char16_t(low));
+                from = at + 14;
+            } else {
+                decoded += QStringView(text).sliced(at, 7);
+                from = at + 7;
+            }
+        } else if (QChar::isLowSurrogate(char16_t(unit))) {
+            decoded += QStringView(text).sliced(from, at + 7 - from);
+            from = at + 7;
+        } else {
+            decoded += QStringView(text).sliced(from, at - from);
+            decoded += QChar(char16_t(unit));
+            from = at + 7;
+        }
+        at = text.indexOf(QLatin1String("_x"), from);
+    }
+    decoded += QStringView(text).sliced(from);
+    return decoded;
+}
