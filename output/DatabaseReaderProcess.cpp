@@ -34,6 +34,12 @@ QString& ReaderProgramOverride()
     return program;
 }
 
+RunRecord& LastRunRecord()
+{
+    static RunRecord record;
+    return record;
+}
+
 int& ReaderTimeout()
 {
     static int timeout = kDefaultTimeoutMs;
@@ -91,6 +97,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 bool RunReader(const QStringList& arguments, const QString& failed, DatabaseReply::Decoded& decoded,
                QString& error)
 {
+    LastRunRecord() = RunRecord();
     QProcess process;
     process.setProgram(ReaderProgram());
     process.setArguments(arguments);
@@ -119,6 +126,7 @@ bool RunReader(const QStringList& arguments, const QString& failed, DatabaseRepl
             break;
         }
     }
+    LastRunRecord() = {reply.size(), stopped};
     if (stopped) {
         process.kill();
         process.waitForFinished(5000);
@@ -126,6 +134,7 @@ bool RunReader(const QStringList& arguments, const QString& failed, DatabaseRepl
         return false;
     }
     reply += process.readAllStandardOutput();
+    LastRunRecord().replyBytes = reply.size();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
         || reply.size() > DatabaseReply::kMaxReplySize || !DatabaseReply::Decode(reply, decoded)) {
         error = failed;
@@ -225,6 +234,11 @@ QString SetReaderProgram(const QString& program)
 int SetReaderTimeout(int milliseconds)
 {
     return std::exchange(ReaderTimeout(), milliseconds);
+}
+
+RunRecord LastRun()
+{
+    return LastRunRecord();
 }
 
 } // namespace DatabaseReaderProcess

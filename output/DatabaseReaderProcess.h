@@ -50,4 +50,13 @@ std::unique_ptr<DataSourceBackend> Open(const QString& path, DatabaseFileKind ki
 QString SetReaderProgram(const QString& program);
 int SetReaderTimeout(int milliseconds);
 
+// What the last run of a reader came to, for tests: the bytes of its reply
+// the program took, and whether the program stopped it (past its time, or a
+// reply past the limits).
+struct RunRecord {
+    qint64 replyBytes = 0;
+    bool stopped = false;
+};
+RunRecord LastRun();
+
 } // namespace DatabaseReaderProcess

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -361,22 +360,21 @@ TEST(DatabaseReader, AReaderThatSendsPastTheLimitsIsStoppedEarly)
         const char* what;
         QByteArray script;
         bool listsTables;   // the table list comes, reading a table fails
+        bool byHeader;      // the header announces too much; else a text is too long
     } cases[] = {
-        {"50 million tables", PrintBytes(ReplyStart(0) + Number(50'000'000)) + endlessly, false},
+        {"50 million tables", PrintBytes(ReplyStart(0) + Number(50'000'000)) + endlessly, false, true},
         {"a table name of 419 million characters",
-         PrintBytes(ReplyStart(0) + Number(1) + Number(419'430'400)) + endlessly, false},
+         PrintBytes(ReplyStart(0) + Number(1) + Number(419'430'400)) + endlessly, false, false},
         {"100 million column names",
-         realTableList + PrintBytes(ReplyStart(1) + Number(100'000'000) + Number(0)) + endlessly, true},
+         realTableList + PrintBytes(ReplyStart(1) + Number(100'000'000) + Number(0)) + endlessly, true, true},
         {"a value of 500 million bytes",
          realTableList + PrintBytes(ReplyStart(1) + Number(1) + Number(1) + Text("N") + Number(500'000'000))
              + endlessly,
-         true},
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedReader reader(WriteScript(dir, QStringLiteral("reader.sh"), c.script), 30000);
-        QElapsedTimer timer;
-        timer.start();
         QString failure;
         const auto openAndRead = [&] {
             CADODatabase db;
@@ -390,11 +388,16 @@ TEST(DatabaseReader, AReaderThatSendsPastTheLimitsIsStoppedEarly)
             EXPECT_FALSE(rs.Open(QStringLiteral("SELECT * FROM [Addresses]")));
             failure = rs.GetLastErrorString();
         };
-        // The longest reply within the limits is about 105 MB.
+        // The longest reply within the limits is about 105 MB: the program
+        // must not hold one while it waits.
         QString error;
         EXPECT_TRUE(RunWithin(qint64(256) << 20, openAndRead, error)) << error.toStdString();
         EXPECT_EQ(failure, DatabaseReaderProcess::kWorkbookFailedMessage);
-        EXPECT_LT(timer.elapsed(), 10000);
+        // Stopped on the reply's header, or once the reply is longer than
+        // any within the limits, however much the reader would send.
+        const DatabaseReaderProcess::RunRecord run = DatabaseReaderProcess::LastRun();
+        EXPECT_TRUE(run.stopped);
+        EXPECT_LT(run.replyBytes, c.byHeader ? qint64(1) << 20 : DatabaseReply::kMaxReplySize + (qint64(1) << 20));
     }
 }
 
@@ -458,8 +461,6 @@ TEST(DatabaseReader, AReaderThatCrashesHangsOrBabblesCostsOnlyAMessage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedReader reader(WriteScript(dir, QStringLiteral("reader.sh"), c.script), 1500);
-        QElapsedTimer timer;
-        timer.start();
         CADODatabase db;
         QString error;
         if (c.listsTables) {
@@ -474,8 +475,11 @@ TEST(DatabaseReader, AReaderThatCrashesHangsOrBabblesCostsOnlyAMessage)
             EXPECT_FALSE(db.Open(AccessConnectionString(access, QString())));
             EXPECT_EQ(db.GetLastErrorString(), DatabaseReaderProcess::kDatabaseFailedMessage);
         }
-        // A hanging reader is given up after the wait, not after its sleep.
-        EXPECT_LT(timer.elapsed(), 20000);
+        // A hanging reader is stopped once the wait is over, not left to
+        // end its sleep.
+        if (QByteArrayView(c.what).startsWith("hangs")) {
+            EXPECT_TRUE(DatabaseReaderProcess::LastRun().stopped);
+        }
     }
 
     // A reader that cannot be started at all.
