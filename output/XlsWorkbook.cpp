@@ -13,8 +13,8 @@
 
 #include "output/SpreadsheetNumberFormat.h"
 #include "platform/CodePage.h"
-#include "platform/InputFile.h"
 
+#include <QFile>
 #include <QHash>
 #include <QtEndian>
 
@@ -288,21 +288,9 @@ class XlsWorkbook : public ExcelWorkbook {
 public:
     bool Open(const QString& path, QString& error)
     {
+        // The caller has made sure the path names a regular file
+        // (OpenDatabaseFile).
         m_strPath = path;
-        {
-            InputFile file;
-            switch (file.Open(path, kMaxFileSize)) {
-            case InputFile::Ok: break;
-            case InputFile::NotFound: error = QStringLiteral("Could not find file '%1'.").arg(path); return false;
-            case InputFile::TooLarge:
-                error = QStringLiteral("The file '%1' is too large to be used as a data source.\n%2")
-                            .arg(path, file.ErrorString());
-                return false;
-            default:
-                error = QStringLiteral("The file '%1' could not be opened.\n%2").arg(path, file.ErrorString());
-                return false;
-            }
-        }
         SetUpLibrary();
         const QByteArray name = QFile::encodeName(path);
         m_source.Reset(gsf_input_stdio_new(name.constData(), nullptr));
@@ -340,8 +328,7 @@ public:
             RecordCursor data(record);
             switch (record.type) {
             case kFilePass:
-                error = QStringLiteral("The workbook '%1' is protected by a password.").arg(path);
-                return false;
+                return Refuse(error, QStringLiteral("The workbook '%1' is protected by a password."));
             case kCodePage: {
                 quint16 codePage = 0;
                 if (data.ReadU16(codePage) && !m_bBiff8 && codePage != 1252 && codePage != 367
@@ -641,10 +628,8 @@ private:
         qsizetype textLength = 0;
         QString text;
         for (quint32 i = 0; i < unique && !data.AtEnd(); ++i) {
-            if (!ReadString(data, 2, text)) {
-                error = QStringLiteral("The shared strings of the workbook '%1' are damaged.").arg(m_strPath);
-                return false;
-            }
+            if (!ReadString(data, 2, text))
+                return Refuse(error, QStringLiteral("The shared strings of the workbook '%1' are damaged."));
             textLength += text.size();
             if (m_sharedStrings.size() >= 2 * kMaxCellCount || textLength > 2 * kMaxTextLength)
                 return TooLarge(error);
@@ -653,20 +638,23 @@ private:
         return true;
     }
 
+    // The messages, with the workbook's path.
+    bool Refuse(QString& error, const QString& message) const
+    {
+        error = message.arg(m_strPath);
+        return false;
+    }
     bool NotAWorkbook(QString& error) const
     {
-        error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.").arg(m_strPath);
-        return false;
+        return Refuse(error, QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged."));
     }
     bool SheetsDamaged(QString& error) const
     {
-        error = QStringLiteral("The sheets of the workbook '%1' could not be read.").arg(m_strPath);
-        return false;
+        return Refuse(error, QStringLiteral("The sheets of the workbook '%1' could not be read."));
     }
     bool TooLarge(QString& error) const
     {
-        error = QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(m_strPath);
-        return false;
+        return Refuse(error, QStringLiteral("The workbook '%1' is too large to be used as a data source."));
     }
     bool SheetDamaged(int index, QString& error) const
     {
