@@ -470,3 +470,18 @@ TEST(XlsWorkbook, WhatASheetBringsInIsBoundedByTheLimitsOfADataSource)
         }
     }
 }
+
+TEST(XlsWorkbook, ACellReadsTheSameFromAnExcel97AndAnExcel2007Workbook)
+{
+    // Gnumeric's .xls made from the .xlsx: every sheet reads the same.
+    const QString xlsx = Fixture("formulas-and-formats.xlsx");
+    const QString xls = Fixture("gnumeric-formulas-and-formats.xls");
+    QStringList xlsxSheets, xlsSheets;
+    ReadSheet(xlsx, QString(), nullptr, &xlsxSheets);
+    ReadSheet(xls, QString(), nullptr, &xlsSheets);
+    EXPECT_EQ(xlsSheets, xlsxSheets);
+    for (const QString& sheet : xlsxSheets) {
+        SCOPED_TRACE(sheet.toStdString());
+        EXPECT_EQ(Show(ReadSheet(xls, sheet)), Show(ReadSheet(xlsx, sheet)));
+    }
+}
