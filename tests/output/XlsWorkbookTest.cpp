@@ -365,6 +365,11 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
         {"no BOF first", Label(0, 0, QStringLiteral("x")), notAWorkbook},
         {"the BOF of a worksheet first", Bof(0x0010) + Eof(), notAWorkbook},
         {"an empty stream", QByteArray(), notAWorkbook},
+        {"an Excel 95 workbook in a code page other than Windows-1252",
+         Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x0042, U16(1251)) + Eof(),
+         QStringLiteral("The workbook '%1' is written in a code page (1251) that cannot be read. Save it as an Excel "
+                        "97-2003 workbook."),
+         "Book"},
         {"encrypted", WorkbookStream(Record(0x002F, QByteArray(54, '\x01')), {{QStringLiteral("S"), people}}),
          QStringLiteral("The workbook '%1' is protected by a password.")},
         {"a record longer than the stream", Bof(0x0005) + U16(0x00FC) + U16(4000) + QByteArray(100, '\0'), sheetsDamaged},
