@@ -23,6 +23,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -119,7 +120,7 @@ public:
         if (!m_bHasHeader && !ReadHeader())
             return End;
         record.type = m_nNextType;
-        record.bytes.clear();
+        record.bytes.resize(0);
         record.ends.clear();
         for (;;) {
             m_bHasHeader = false;
@@ -128,6 +129,9 @@ public:
                 return Damaged;
             if (m_nNextLength > 0) {
                 const qsizetype at = record.bytes.size();
+                // A record with many CONTINUE records grows by doubling.
+                if (record.bytes.capacity() < at + m_nNextLength)
+                    record.bytes.reserve(std::max<qsizetype>(at + m_nNextLength, 2 * record.bytes.capacity()));
                 record.bytes.resize(at + m_nNextLength);
                 if (!gsf_input_read(m_input, m_nNextLength, reinterpret_cast<guint8*>(record.bytes.data() + at)))
                     return Damaged;
