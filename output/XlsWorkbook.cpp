@@ -339,8 +339,7 @@ public:
                     && codePage != 20127 && codePage != 1200) {
                     error = QStringLiteral("The workbook '%1' is written in a code page (%2) that cannot be read. "
                                            "Save it as an Excel 97-2003 workbook.")
-                                .arg(path)
-                                .arg(codePage);
+                                .arg(path, QString::number(codePage));
                     return false;
                 }
                 break;
