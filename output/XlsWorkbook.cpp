@@ -57,13 +57,15 @@ constexpr quint16 kWorksheetSubstream = 0x0010;
 void IgnoreLibraryMessages(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 // libgsf is set up once per process; what it says about damaged files is
-// not for the user (they get a message of ours).
+// not for the user (they get a message of ours). Some of it comes without
+// a domain of its own: workbooks are read in the database reader's process,
+// which has nothing else to say that way.
 void SetUpLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         gsf_init();
-        for (const char* domain : {"libgsf", "libgsf:msole", "GLib-GObject"})
+        for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole", "GLib-GObject"})
             g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE),
                               IgnoreLibraryMessages, nullptr);
     });
