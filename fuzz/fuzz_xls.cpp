@@ -1,12 +1,13 @@
-// Fuzz target for reading Excel 97 workbooks (and anything else a database
-// file may hold) as the program does: any bytes as a .xls file, read through
-// the database reader's process. Whatever the reader meets, and however it
-// ends, the program gets the tables or a message.
+// Fuzz target for reading Excel 97 workbooks: any bytes as a .xls file.
+// Each input is read in this process by the program's own workbook reader
+// (the compound file through libgsf, the records by our code), so the
+// fuzzer steers by that reader's coverage; every table of what opens is
+// read. One input in 32, picked by its bytes so a replay picks the same,
+// is read again through the database reader's process, as the program
+// reads it (Access databases too): whatever the reader does, the program
+// gets the tables or a message.
 //
-// The reader (pressmoor-dbreader) must sit beside this program. The C
-// library it uses is not instrumented, so this target mostly replays and
-// mutates its seeds blindly; its worth is in showing that no reply, crash or
-// hang of the reader reaches the program.
+// The reader (pressmoor-dbreader) must sit beside this program.
 
 #include "FuzzSupport.h"
 
@@ -14,6 +15,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+void ReadAll(std::unique_ptr<DataSourceBackend> backend, const QString& error)
+{
+    if (!backend) {
+        if (error.isEmpty())
+            std::abort();
+        return;
+    }
+    FuzzReadEveryTable(*backend);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -25,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = FuzzScratchFile(FuzzBytes(data, size), QStringLiteral(".xls"));
     QString error;
-    std::unique_ptr<DataSourceBackend> backend = OpenDatabaseFile(path, error);
-    if (!backend) {
-        if (error.isEmpty())
-            std::abort();
-        return 0;
+    ReadAll(OpenDatabaseFileInProcess(path, error), error);
+    unsigned sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum += data[i];
+    if (sum % 32 == 0) {
+        error.clear();
+        ReadAll(OpenDatabaseFile(path, error), error);
     }
-    FuzzReadEveryTable(*backend);
     return 0;
 }

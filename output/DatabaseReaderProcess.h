@@ -1,6 +1,7 @@
 #pragma once
-// Excel 97 workbooks and Access databases are read by C libraries that do
-// not survive every damaged file. They are read in a process of their own,
+// Access databases are read by a C library that does not survive every
+// damaged file, and Excel 97 workbooks by a compound-file library under our
+// reader of their records. Both are read in a process of their own,
 // the program's database reader (pressmoor-dbreader beside the program),
 // with limits on its memory and time. The program gets the table list or a
 // table through a checked reply (DatabaseReply), or a message; a reader

@@ -1,0 +1,492 @@
+// Excel 97 workbooks as the spreadsheet programs write them, read through
+// the database reader: every cell as the program that wrote it shows it,
+// and damaged or hostile workbooks refused with a message.
+
+#include "TestSupport.h"
+
+#include "output/DataSourceBackend.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <cstring>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QString Show(const Rows& rows)
+{
+    QString out;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells.append(cell.size() > 40 ? QStringLiteral("<%1 characters: %2...%3>")
+                                                .arg(cell.size())
+                                                .arg(cell.left(12), cell.right(12))
+                                          : cell);
+        out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+// The texts the fixtures' inputs hold (make_xls_inputs.py).
+QString Cycle(char first, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text.append(QLatin1Char(char(first + i % 26)));
+    return text;
+}
+const QString kLong = Cycle('a', 32000);
+const QString kFull = Cycle('A', 32767);
+QString Mixed(const QString& middle)
+{
+    return QString(8300, QLatin1Char('x')) + middle.repeated(100) + QString(200, QLatin1Char('y'));
+}
+
+// The table a sheet reads as, its column names first; an error when it is
+// refused.
+Rows ReadSheet(const QString& path, const QString& sheet, QString* error = nullptr, QStringList* sheets = nullptr)
+{
+    QString why;
+    const std::unique_ptr<DataSourceBackend> backend = OpenDatabaseFile(path, why);
+    DataTable table;
+    if (backend && sheets) {
+        sheets->clear();
+        for (const DataSourceBackend::TableEntry& entry : backend->Tables())
+            sheets->append(entry.name);
+    }
+    if (!backend || (!sheet.isEmpty() && !backend->ReadTable(sheet, table, why))) {
+        if (error)
+            *error = why;
+        return {{QStringLiteral("refused: ") + why}};
+    }
+    if (error)
+        error->clear();
+    Rows rows{table.columns};
+    rows.append(table.rows);
+    return rows;
+}
+
+QString Fixture(const char* name)
+{
+    return FixturePath(QStringLiteral("datasource/xls/") + QLatin1String(name));
+}
+
+} // namespace
+
+TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
+{
+    const Rows formulasLo = {
+        {"Name", "Number", "Text", "Date", "Flag", "Error", "Empty", "Total"},
+        {"Ann", "25", "Ann!", "2024-01-01", "TRUE", "#DIV/0!", "", "26"},
+        {"Bo", "-6", "Bo!", "2024-02-29", "FALSE", "#N/A", "", "-5"},
+        {"Cy", "0.2", "Cy!", "2023-03-15", "TRUE", "#VALUE!", "", "1.2"},
+        {"Sum", "19.2", "ababab", "2024-02-29", "FALSE", "#REF!", "", "22.2"},
+    };
+    Rows formulasGnumeric = formulasLo;
+    formulasGnumeric[3][5] = QStringLiteral("#NUM!");
+    const auto list = [](const QString& mixed) {
+        return Rows{
+            {"Item", "When", "At", "Stamp", "Hours", "Long", "Minutes", "Paid", "Price", "Note", "Rich head"},
+            {"Pen", "2024-02-29", "13:45:30", "2021-05-06 07:08:09", "37:30:00", "36:00:00", "01:01:12", "TRUE",
+             "1234.5", "first", ""},
+            {"Ink", "1999-12-31", "00:00:01", "2000-01-01 00:00:00", "36:30:00", "100:15:00", "02:05:00", "FALSE",
+             "-0.25", kLong, ""},
+            {"Nib fine steel", "", "", "", "", "", "", "", "", mixed, ""},
+        };
+    };
+    const QStringList sheets = {"Formulas", "List", "Chart", "After"};
+    struct Case {
+        const char* file;
+        const char* sheet;
+        Rows rows;
+        QStringList sheets;
+    };
+    const Case cases[] = {
+        // LibreOffice: formulas of every result type, the last row and
+        // column only formulas; a list with comments, validation and
+        // conditional formats, elapsed times and texts past a CONTINUE.
+        {"lo-formulas-and-formats.xls", "Formulas", formulasLo, sheets},
+        {"lo-formulas-and-formats.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
+        {"lo-formulas-and-formats.xls", "After", {{"Key"}, {"7"}}, sheets},
+        {"lo-formulas-and-formats.xls", "Chart", {{}}, sheets},
+        // Gnumeric: the same, its text results in STRING records and its
+        // rich text in RSTRING records.
+        {"gnumeric-formulas-and-formats.xls", "Formulas", formulasGnumeric, sheets},
+        {"gnumeric-formulas-and-formats.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
+        // Gnumeric as Excel 95: code page text, and labels that go on in
+        // CONTINUE records.
+        {"gnumeric-excel95.xls", "Formulas", formulasGnumeric, sheets},
+        {"gnumeric-excel95.xls", "List", list(Mixed(QStringLiteral("?\u00f3d? "))), sheets},
+        // Workbooks counting days from 1904.
+        {"lo-1904.xls", "Dates", {{"When", "Stamp", "Span"}, {"2024-02-29", "1904-01-02 06:00:00", "36:00:00"}}, {"Dates"}},
+        {"xlwt-values.xls", "Dates 1904", {{"When"}, {"2028-03-01"}, {"30:00:00"}, {"12:00:00"}}, {"Values", "Dates 1904"}},
+        // xlwt: booleans and errors as values, a cell of 32,767 characters.
+        {"xlwt-values.xls",
+         "Values",
+         {{"Flag", "Error", "Text", "Count"},
+          {"TRUE", "#NULL!", kFull, "0.5"},
+          {"FALSE", "#DIV/0!", QStringLiteral("\u0141\u00f3d\u017a ") + kLong.left(9000), "1"},
+          {"TRUE", "#VALUE!", "caf\u00e9", "2"},
+          {"FALSE", "#REF!", "", "3000000.5"},
+          {"TRUE", "#NAME?", "", "4"},
+          {"FALSE", "#NUM!", "", "5"},
+          {"TRUE", "#N/A", "", "6000000.5"}},
+         {"Values", "Dates 1904"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.sheet);
+        QStringList names;
+        const Rows rows = ReadSheet(Fixture(c.file), QString::fromLatin1(c.sheet), nullptr, &names);
+        EXPECT_EQ(Show(rows), Show(c.rows));
+        EXPECT_EQ(names, c.sheets);
+    }
+}
+
+TEST(XlsWorkbook, WorkbookSavedWithAPasswordIsRefusedWithThatReason)
+{
+    const QString path = Fixture("lo-password.xls");
+    QString error;
+    ReadSheet(path, QString(), &error);
+    EXPECT_EQ(error, QStringLiteral("The workbook '%1' is protected by a password.").arg(path));
+}
+
+// --- workbooks made here -------------------------------------------------------------------------
+
+namespace {
+
+QByteArray U16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+QByteArray U32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray Record(quint16 type, const QByteArray& data)
+{
+    return U16(type) + U16(quint16(data.size())) + data;
+}
+
+constexpr quint16 kContinue = 0x003C;
+
+QByteArray Bof(quint16 kind)
+{
+    return Record(0x0809, U16(0x0600) + U16(kind) + U16(0x0DBB) + U16(0x07CC) + U32(0) + U32(6));
+}
+QByteArray Eof()
+{
+    return Record(0x000A, QByteArray());
+}
+QByteArray Cell(quint16 row, quint16 column, quint16 xf = 0)
+{
+    return U16(row) + U16(column) + U16(xf);
+}
+// A string with a 16-bit length, in one byte per character or two.
+QByteArray Text16(const QString& text, bool twoBytes = false)
+{
+    QByteArray bytes = U16(quint16(text.size())) + char(twoBytes ? 1 : 0);
+    for (const QChar ch : text)
+        bytes += twoBytes ? U16(ch.unicode()) : QByteArray(1, char(ch.unicode()));
+    return bytes;
+}
+QByteArray LabelSst(quint16 row, quint16 column, quint32 index)
+{
+    return Record(0x00FD, Cell(row, column) + U32(index));
+}
+QByteArray Label(quint16 row, quint16 column, const QString& text)
+{
+    return Record(0x0204, Cell(row, column) + Text16(text));
+}
+QByteArray Number(quint16 row, quint16 column, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(bits, bytes.data());
+    return Record(0x0203, Cell(row, column) + bytes);
+}
+// A formula (its tokens left out) whose saved result is a text: the STRING
+// record follows.
+QByteArray TextFormula(quint16 row, quint16 column)
+{
+    return Record(0x0006, Cell(row, column) + QByteArray::fromHex("000000000000ffff") + U16(0) + U32(0) + U16(0));
+}
+
+struct Sheet {
+    QString name;
+    QByteArray records;       // between BOF and EOF
+    quint8 kind = 0;          // 0 worksheet, 1 macro sheet, 2 chart, 6 module
+    qint64 offset = -1;       // the offset the sheet list gives, when not the real one
+};
+
+// A workbook stream: the globals (with more records before the sheet list)
+// and the sheets.
+QByteArray WorkbookStream(const QByteArray& globals, const QList<Sheet>& sheets)
+{
+    const auto build = [&](const QList<qint64>& offsets) {
+        QByteArray bytes = Bof(0x0005) + globals;
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            QByteArray name = QByteArray(1, char(sheets[i].name.size())) + char(0) + sheets[i].name.toLatin1();
+            bytes += Record(0x0085, U32(quint32(offsets[i])) + char(0) + char(sheets[i].kind) + name);
+        }
+        return bytes + Eof();
+    };
+    QList<qint64> offsets(sheets.size(), 0);
+    qint64 at = build(offsets).size();
+    QByteArray body;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        offsets[i] = sheets[i].offset >= 0 ? sheets[i].offset : at + body.size();
+        body += Bof(sheets[i].kind == 2 ? 0x0020 : 0x0010) + sheets[i].records + Eof();
+    }
+    return build(offsets) + body;
+}
+
+// Writes the stream as the "Workbook" of a compound file.
+QString WriteCompoundFile(const QString& path, const QByteArray& stream, const char* streamName = "Workbook")
+{
+    gsf_init();
+    GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), nullptr);
+    EXPECT_TRUE(sink);
+    GsfOutfile* ole = gsf_outfile_msole_new(sink);
+    GsfOutput* child = gsf_outfile_new_child(ole, streamName, FALSE);
+    EXPECT_TRUE(gsf_output_write(child, size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData())));
+    gsf_output_close(child);
+    g_object_unref(child);
+    gsf_output_close(GSF_OUTPUT(ole));
+    g_object_unref(ole);
+    g_object_unref(sink);
+    return path;
+}
+
+// The shared strings, in one SST record and the CONTINUE records given.
+QByteArray SharedStrings(quint32 count, const QByteArray& first, const QList<QByteArray>& continues = {})
+{
+    QByteArray bytes = Record(0x00FC, U32(count) + U32(count) + first);
+    for (const QByteArray& data : continues)
+        bytes += Record(kContinue, data);
+    return bytes;
+}
+
+QByteArray Utf16(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar ch : text)
+        bytes += U16(ch.unicode());
+    return bytes;
+}
+
+} // namespace
+
+TEST(XlsWorkbook, TextsGoOnAcrossContinueRecordsWithTheirRunsAndPhoneticData)
+{
+    QTemporaryDir dir;
+    // Shared strings that cross into CONTINUE records: the characters'
+    // width changes at the crossing, formatting runs and phonetic data are
+    // cut by it, and a string starts right at one.
+    const QByteArray sst = SharedStrings(
+        5,
+        Text16(QStringLiteral("abcd\u0141\u00d3d\u017a"), false).left(3) + "abcd",
+        {QByteArray(1, '\x01') + Utf16(QStringLiteral("\u0141\u00d3d\u017a"))
+             // Rich text: two runs of four bytes, cut after the first.
+             + U16(4) + char(0x08) + U16(2) + "rich" + U32(0x00010000),
+         U32(0x00020002)
+             // Phonetic data of six bytes, cut after two.
+             + U16(3) + char(0x04) + U32(6) + "kan" + U16(0xAAAA),
+         U32(0xBBBBBBBB) + Text16(QStringLiteral("next")),
+         // A long string whose characters cross in two bytes each and then
+         // go on in one.
+         Text16(QString(20, QLatin1Char('p')), true).left(3 + 10 * 2),
+         QByteArray(1, '\x00') + QByteArray(10, 'q')});
+    // A formula's text result in a STRING record continued in one.
+    const QByteArray string = Record(0x0207, Text16(QStringLiteral("formula result"), false).left(3 + 7))
+                              + Record(kContinue, QByteArray(1, '\x01') + Utf16(QStringLiteral(" result")));
+    const QByteArray records = LabelSst(0, 0, 0) + LabelSst(0, 1, 1) + LabelSst(0, 2, 2) + LabelSst(0, 3, 3)
+                               + LabelSst(0, 4, 4) + TextFormula(1, 0)
+                               // A shared formula's record comes between
+                               // the formula and its text.
+                               + Record(0x04BC, QByteArray(10, '\0')) + string + Number(1, 1, 2.5);
+    const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("continued.xls")),
+                                           WorkbookStream(sst, {{QStringLiteral("S"), records}}));
+    EXPECT_EQ(Show(ReadSheet(path, QStringLiteral("S"))),
+              Show({{"abcd\u0141\u00d3d\u017a", "rich", "kan", "next", QString(10, QLatin1Char('p')) + QString(10, QLatin1Char('q'))},
+                    {"formula result", "2.5", "", "", ""}}));
+}
+
+TEST(XlsWorkbook, OnlyWorksheetsAreListed)
+{
+    QTemporaryDir dir;
+    const QString path = WriteCompoundFile(
+        dir.filePath(QStringLiteral("kinds.xls")),
+        WorkbookStream(QByteArray(), {{QStringLiteral("Data"), Label(0, 0, QStringLiteral("A")) + Label(1, 0, QStringLiteral("1"))},
+                                      {QStringLiteral("Macros"), QByteArray(), 1},
+                                      {QStringLiteral("Chart"), QByteArray(), 2},
+                                      {QStringLiteral("Module"), QByteArray(), 6},
+                                      // A chart within a worksheet is no part of its cells.
+                                      {QStringLiteral("More"), Label(0, 0, QStringLiteral("B")) + Bof(0x0020)
+                                                                   + Label(5, 5, QStringLiteral("chart")) + Eof()
+                                                                   + Label(1, 0, QStringLiteral("2"))}}));
+    QStringList sheets;
+    EXPECT_EQ(Show(ReadSheet(path, QStringLiteral("More"), nullptr, &sheets)), Show({{"B"}, {"2"}}));
+    EXPECT_EQ(sheets, QStringList({"Data", "More"}));
+}
+
+TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const QByteArray people = Label(0, 0, QStringLiteral("Name")) + Label(1, 0, QStringLiteral("Ann"));
+    const QByteArray sst = SharedStrings(1, Text16(QStringLiteral("one")));
+    const QString notAWorkbook = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.");
+    const QString sheetDamaged = QStringLiteral("The sheet 'S' of the workbook '%1' is damaged.");
+    const QString stringsDamaged = QStringLiteral("The shared strings of the workbook '%1' are damaged.");
+    const QString sheetsDamaged = QStringLiteral("The sheets of the workbook '%1' could not be read.");
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        QString message;  // %1 the path
+        const char* streamName = "Workbook";
+    };
+    const Case cases[] = {
+        {"no workbook stream", WorkbookStream(QByteArray(), {{QStringLiteral("S"), people}}), notAWorkbook, "Other"},
+        {"no BOF first", Label(0, 0, QStringLiteral("x")), notAWorkbook},
+        {"the BOF of a worksheet first", Bof(0x0010) + Eof(), notAWorkbook},
+        {"an empty stream", QByteArray(), notAWorkbook},
+        {"an Excel 95 workbook in a code page other than Windows-1252",
+         Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x0042, U16(1251)) + Eof(),
+         QStringLiteral("The workbook '%1' is written in a code page (1251) that cannot be read. Save it as an Excel "
+                        "97-2003 workbook."),
+         "Book"},
+        {"encrypted", WorkbookStream(Record(0x002F, QByteArray(54, '\x01')), {{QStringLiteral("S"), people}}),
+         QStringLiteral("The workbook '%1' is protected by a password.")},
+        {"a record longer than the stream", Bof(0x0005) + U16(0x00FC) + U16(4000) + QByteArray(100, '\0'), sheetsDamaged},
+        {"a sheet list entry cut short", Bof(0x0005) + Record(0x0085, U32(0)) + Eof(), sheetsDamaged},
+        {"shared strings cut within a string",
+         WorkbookStream(Record(0x00FC, U32(1) + U32(1) + U16(1000) + char(0) + "only ten c"), {{QStringLiteral("S"), people}}),
+         stringsDamaged},
+        {"a string that goes on past its last CONTINUE",
+         WorkbookStream(SharedStrings(1, U16(30) + char(0) + "ten chars.", {QByteArray(1, '\0') + "ten more.."}),
+                        {{QStringLiteral("S"), people}}),
+         stringsDamaged},
+        {"two-byte characters cut in half",
+         WorkbookStream(SharedStrings(1, U16(4) + char(1) + "abc", {QByteArray(1, '\x01') + "defgh"}), {{QStringLiteral("S"), people}}),
+         stringsDamaged},
+        {"a shared string past the table", WorkbookStream(sst, {{QStringLiteral("S"), LabelSst(0, 0, 1)}}), sheetDamaged},
+        {"a sheet offset past the stream", WorkbookStream(QByteArray(), {{QStringLiteral("S"), people, 0, 0x7FFFFFF0}}), sheetDamaged},
+        {"a sheet offset within a record", WorkbookStream(QByteArray(), {{QStringLiteral("S"), people, 0, 6}}), sheetDamaged},
+        {"a sheet offset at the globals", WorkbookStream(QByteArray(), {{QStringLiteral("S"), people, 0, 0}}), sheetDamaged},
+        {"a label claiming 65,535 characters in a small record",
+         WorkbookStream(QByteArray(), {{QStringLiteral("S"), Record(0x0204, Cell(0, 0) + U16(0xFFFF) + char(1) + "ab")}}),
+         sheetDamaged},
+        {"a cell record cut short", WorkbookStream(QByteArray(), {{QStringLiteral("S"), Record(0x0203, Cell(0, 0) + "1234")}}),
+         sheetDamaged},
+        {"a cell record running past the stream",
+         WorkbookStream(QByteArray(), {{QStringLiteral("S"), people + U16(0x0204) + U16(200) + QByteArray(20, '\0')}}),
+         sheetDamaged},
+        // What follows the last sheet is no part of it.
+        {"bytes after the last sheet",
+         WorkbookStream(QByteArray(), {{QStringLiteral("S"), people}}) + U16(0x0204) + U16(200) + QByteArray(20, '\0'),
+         QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("damaged%1.xls").arg(++n)), c.stream, c.streamName);
+        QString error;
+        const Rows rows = ReadSheet(path, QStringLiteral("S"), &error);
+        if (c.message.isEmpty())
+            EXPECT_EQ(Show(rows), Show({{"Name"}, {"Ann"}})) << error.toStdString();
+        else
+            EXPECT_EQ(error, c.message.arg(path));
+    }
+}
+
+TEST(XlsWorkbook, WhatASheetBringsInIsBoundedByTheLimitsOfADataSource)
+{
+    QTemporaryDir dir;
+    // A string of 32,767 characters named by more cells than the text limit
+    // takes: a file of a few kilobytes.
+    const int full = 32767;
+    const QByteArray sst = SharedStrings(1, Text16(QString(8000, QLatin1Char('w'))), {});
+    QByteArray sstLong = Record(0x00FC, U32(1) + U32(1) + U16(full) + char(0) + QByteArray(8000, 'w'));
+    for (int left = full - 8000; left > 0; left -= 8000)
+        sstLong += Record(kContinue, QByteArray(1, '\0') + QByteArray(std::min(left, 8000), 'w'));
+    const qsizetype overText = DataSourceBackend::kMaxTextLength / full + 1;
+    QByteArray manyLabels;
+    for (qsizetype i = 0; i < overText; ++i)
+        manyLabels += LabelSst(quint16(i), 0, 0);
+    // Numbers in MULRK records, 256 to a record, one past the cell limit.
+    const auto mulRk = [](qsizetype cells) {
+        QByteArray records;
+        for (qsizetype first = 0; first < cells; first += 256) {
+            const qsizetype count = std::min<qsizetype>(256, cells - first);
+            QByteArray data = U16(quint16(first / 256)) + U16(0);
+            for (qsizetype i = 0; i < count; ++i)
+                data += U16(0) + U32(quint32(((first + i) << 2) | 2));
+            records += Record(0x00BD, data + U16(quint16(count - 1)));
+        }
+        return records;
+    };
+    // A million empty formatted cells cost nothing.
+    QByteArray blanks;
+    for (int i = 0; i < 1000000; ++i)
+        blanks += Record(0x00BE, Cell(quint16(i % 60000 + 2), 0) + U16(0) + U16(0));
+    const QString tooLarge = QStringLiteral("The sheet is too large to be used as a data source.");
+    struct Case {
+        const char* what;
+        QByteArray globals;
+        QByteArray records;
+        QString message;
+        qsizetype rows;
+    };
+    const Case cases[] = {
+        {"the text limit passed by cells of one long string", sstLong, manyLabels, tooLarge, 0},
+        {"the text limit reached, not passed", sstLong, manyLabels.left(manyLabels.size() - 14), QString(), overText - 2},
+        {"one cell past the cell limit", QByteArray(), mulRk(DataSourceBackend::kMaxCellCount + 1), tooLarge, 0},
+        {"the cell limit", QByteArray(), mulRk(DataSourceBackend::kMaxCellCount), QString(), 4095},
+        {"shared strings claiming 2^31 strings",
+         Record(0x00FC, U32(0x80000000u) + U32(0x80000000u) + Text16(QStringLiteral("one"))),
+         LabelSst(0, 0, 0) + Label(1, 0, QStringLiteral("x")), QString(), 1},
+        {"a million blank cells", sst, LabelSst(0, 0, 0) + Label(1, 0, QStringLiteral("x")) + blanks, QString(), 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("large%1.xls").arg(++n)),
+                                               WorkbookStream(c.globals, {{QStringLiteral("S"), c.records}}));
+        QString error;
+        const Rows rows = ReadSheet(path, QStringLiteral("S"), &error);
+        EXPECT_EQ(error, c.message);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(rows.size() - 1, c.rows);
+        }
+    }
+}
+
+TEST(XlsWorkbook, ACellReadsTheSameFromAnExcel97AndAnExcel2007Workbook)
+{
+    // Gnumeric's .xls made from the .xlsx: every sheet reads the same.
+    const QString xlsx = Fixture("formulas-and-formats.xlsx");
+    const QString xls = Fixture("gnumeric-formulas-and-formats.xls");
+    QStringList xlsxSheets, xlsSheets;
+    ReadSheet(xlsx, QString(), nullptr, &xlsxSheets);
+    ReadSheet(xls, QString(), nullptr, &xlsSheets);
+    EXPECT_EQ(xlsSheets, xlsxSheets);
+    for (const QString& sheet : xlsxSheets) {
+        SCOPED_TRACE(sheet.toStdString());
+        EXPECT_EQ(Show(ReadSheet(xls, sheet)), Show(ReadSheet(xlsx, sheet)));
+    }
+}
