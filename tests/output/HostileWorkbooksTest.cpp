@@ -110,7 +110,7 @@ TEST(HostileWorkbooks, ALongNumberFormatIsReadOnceForAllItsCellFormats)
 TEST(HostileWorkbooks, OrdinaryWorkbooksWithRepetitiveOrLargePartsRead)
 {
     QTemporaryDir dir;
-    const qsizetype expected[] = {2, 2, 199999};
+    const qsizetype expected[] = {2, 2, 199999, 100000, 200000};
     int n = 0;
     for (const HostileWorkbooks::Shape& shape : HostileWorkbooks::Repetitive()) {
         SCOPED_TRACE(shape.what);

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -21,6 +23,9 @@ struct Part {
     QByteArray unit;
     qint64 repeat = 0;
     QByteArray tail;
+    // When set, the repeated content is made anew each time: make(i) for i
+    // from 0 to repeat, in place of the unit.
+    std::function<QByteArray(qint64)> make = {};
 };
 using Parts = QList<Part>;
 
@@ -33,10 +38,17 @@ inline bool Write(const QString& path, const Parts& parts)
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name)) || file.write(part.head) != part.head.size())
             return false;
+        for (qint64 i = 0; part.make && i < part.repeat;) {
+            QByteArray block;
+            for (; i < part.repeat && block.size() < (1 << 20); ++i)
+                block += part.make(i);
+            if (file.write(block) != block.size())
+                return false;
+        }
         // The unit in blocks of about a megabyte.
         const qint64 perBlock = part.unit.isEmpty() ? 0 : std::max<qint64>(1, (qint64(1) << 20) / part.unit.size());
         const QByteArray block = part.unit.repeated(std::min(perBlock, part.repeat));
-        qint64 left = part.repeat;
+        qint64 left = part.make ? 0 : part.repeat;
         while (left > 0) {
             const qint64 units = std::min(perBlock, left);
             const QByteArray bytes = units == perBlock ? block : part.unit.repeated(units);
@@ -135,6 +147,15 @@ inline Parts Inserted(const QString& name, const QByteArray& before, const QByte
     part.unit = unit;
     part.repeat = repeat;
     return parts;
+}
+
+// "A", "B", ... "Z", "AA", ... for the column of that number (from 0).
+inline QByteArray ColumnName(int column)
+{
+    QByteArray name;
+    for (++column; column > 0; column = (column - 1) / 26)
+        name.prepend(char('A' + (column - 1) % 26));
+    return name;
 }
 
 inline QByteArray Numbered(const QByteArray& pattern, int from, int count)
@@ -323,6 +344,40 @@ inline QList<Shape> Repetitive()
         part.head += rows;
         shapes.append({"200,000 records of five columns", parts});
     }
+    // Lists on a sheet formatted as a prepared template formats it: every
+    // cell of a bordered area written, the empty ones as formatted cells
+    // without a value (<c r="F2" s="1"/>), as spreadsheet programs save them.
+    // Records of five columns, in an area of that many columns.
+    const auto bordered = [&](qint64 records, int columns) {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, sheet);
+        const QByteArray spans = "\" spans=\"1:" + QByteArray::number(columns) + "\">";
+        const auto row = [=](qint64 index) {
+            const QByteArray r = QByteArray::number(index + 1);
+            QByteArray out = "<row r=\"" + r + spans;
+            for (int c = 0; c < columns; ++c) {
+                const QByteArray ref = " r=\"" + ColumnName(c) + r + "\" s=\"1\"";
+                if (c >= 5)
+                    out += "<c" + ref + "/>";
+                else if (index == 0)
+                    out += "<c" + ref + " t=\"inlineStr\"><is><t>Column " + QByteArray::number(c + 1) + "</t></is></c>";
+                else if (c == 0)
+                    out += "<c" + ref + " t=\"inlineStr\"><is><t>Name " + r + "</t></is></c>";
+                else if (c == 1)
+                    out += "<c" + ref + " t=\"s\"><v>" + QByteArray::number(index % 3) + "</v></c>";
+                else
+                    out += "<c" + ref + "><v>" + QByteArray::number(index * (c + 3) % 10007 * 0.25) + "</v></c>";
+            }
+            return out + "</row>";
+        };
+        part = {sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + MainNs() + "><sheetData>", {}, records + 1,
+                "</sheetData></worksheet>", row};
+        Find(parts, QStringLiteral("xl/styles.xml")).head += "<xf numFmtId=\"0\" borderId=\"1\" applyBorder=\"1\"/>";
+        return parts;
+    };
+    shapes.append({"100,000 records of five columns on a sheet bordered over A:AN (ordinary)", bordered(100000, 40)});
+    shapes.append({"200,000 records of five columns in a bordered area of 20 columns (ordinary, the cell limit)",
+                   bordered(200000, 20)});
     return shapes;
 }
 
