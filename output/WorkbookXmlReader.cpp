@@ -138,7 +138,8 @@ bool IsNameChar(char32_t c)
            || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// The ASCII bytes a name may start with (1) and hold (2), colons aside.
+// The ASCII bytes a name may start with (1) and hold (2), colons aside,
+// and those that end a name (4: spaces and the markup around names).
 struct NameTable {
     unsigned char kind[128] = {};
     constexpr NameTable()
@@ -149,9 +150,46 @@ struct NameTable {
         for (int c = '0'; c <= '9'; ++c)
             kind[c] = 2;
         kind[int('-')] = kind[int('.')] = 2;
+        for (char c : {' ', '\t', '\n', '\r', '/', '>', '=', '<', '"', '\'', '&'})
+            kind[int(c)] = 4;
     }
 };
 constexpr NameTable kNames;
+
+// Reads the qualified name that starts at p, as XML with namespaces allows
+// it: where it ends (before the first byte that ends a name), and where its
+// local name starts within it (0 without a prefix). -1 when it is empty or
+// not a name XML allows.
+qsizetype ScanName(const char* d, qsizetype p, qsizetype end, qsizetype& local)
+{
+    const qsizetype start = p;
+    qsizetype part = p;
+    local = 0;
+    while (p < end) {
+        const unsigned char c = d[p];
+        if (c < 0x80) {
+            const unsigned char kind = kNames.kind[c];
+            if (kind & 4)
+                break;
+            if (c == ':') {
+                if (local || p == part)
+                    return -1;
+                local = p + 1 - start;
+                part = ++p;
+                continue;
+            }
+            if (!(kind & (p == part ? 1 : 2)))
+                return -1;
+            ++p;
+        } else {
+            const bool first = p == part;
+            const char32_t character = DecodeAt(d, p);
+            if (first ? !IsNameStart(character) : !IsNameChar(character))
+                return -1;
+        }
+    }
+    return p == part ? -1 : p;
+}
 
 // A name without a colon, as XML with namespaces allows it.
 bool IsNCName(const char* s, qsizetype n)
@@ -173,19 +211,6 @@ bool IsNCName(const char* s, qsizetype n)
         }
     }
     return true;
-}
-
-// A qualified name (a local name, or a prefix, a colon and a local name);
-// local is where its local name starts.
-bool IsQName(const char* s, qsizetype n, qsizetype& local)
-{
-    const char* colon = FindByte(s, n, ':');
-    if (!colon) {
-        local = 0;
-        return IsNCName(s, n);
-    }
-    local = colon - s + 1;
-    return IsNCName(s, local - 1) && IsNCName(colon + 1, n - local);
 }
 
 // The character an entity reference stands for ("amp", "#38", "#x26"); 0
@@ -238,7 +263,7 @@ qsizetype Reference(const char* s, qsizetype n, char32_t& character)
     qsizetype i = 1;
     for (; i < n && s[i] != ';'; ++i) {
         const unsigned char c = s[i];
-        if (c >= 0x80 || !(kNames.kind[c] || c == '#'))
+        if (c >= 0x80 || !((kNames.kind[c] & 3) || c == '#'))
             return 0;
     }
     if (i >= n)
@@ -755,16 +780,14 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
         return Invalid;
     }
     const char* d = m_buf.constData();
-    qsizetype p = m_pos + 1;
-    const qsizetype nameBegin = p;
-    while (p < end && !EndsName(d[p]))
-        ++p;
-    const qsizetype nameLength = p - nameBegin;
+    const qsizetype nameBegin = m_pos + 1;
     qsizetype local = 0;
-    if (!IsQName(d + nameBegin, nameLength, local)) {
-        Damaged(nameLength ? QStringLiteral("A name is not one XML allows.") : QStringLiteral("A tag has no name."));
+    qsizetype p = ScanName(d, nameBegin, end, local);
+    if (p < 0) {
+        Damaged(QStringLiteral("A name is not one XML allows."));
         return Invalid;
     }
+    const qsizetype nameLength = p - nameBegin;
     m_attrs.clear();
     bool empty = false;
     int declarations = 0;
@@ -784,18 +807,17 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
             break;
         }
         const qsizetype attrBegin = p;
-        while (p < end && !EndsName(d[p]))
-            ++p;
+        qsizetype attrLocal = 0;
+        p = ScanName(d, attrBegin, end, attrLocal);
+        if (p < 0) {
+            Damaged(QStringLiteral("A name is not one XML allows."));
+            return Invalid;
+        }
         const qsizetype attrLength = p - attrBegin;
         while (p < end && IsSpace(d[p]))
             ++p;
-        if (!spaced || attrLength == 0 || p == end || d[p] != '=') {
+        if (!spaced || p == end || d[p] != '=') {
             Damaged(QStringLiteral("A tag is not well-formed."));
-            return Invalid;
-        }
-        qsizetype attrLocal = 0;
-        if (!IsQName(d + attrBegin, attrLength, attrLocal)) {
-            Damaged(QStringLiteral("A name is not one XML allows."));
             return Invalid;
         }
         ++p;
@@ -812,11 +834,21 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
             return Invalid;
         }
         const qsizetype valueEnd = close - d;
-        if (FindByte(d + p, valueEnd - p, '<')) {
+        bool lt = false, amp = false;
+        if (valueEnd - p <= 16) {
+            for (qsizetype i = p; i < valueEnd; ++i) {
+                lt |= d[i] == '<';
+                amp |= d[i] == '&';
+            }
+        } else {
+            lt = std::memchr(d + p, '<', size_t(valueEnd - p));
+            amp = std::memchr(d + p, '&', size_t(valueEnd - p));
+        }
+        if (lt) {
             Damaged(QStringLiteral("An attribute value holds '<'."));
             return Invalid;
         }
-        if (!CheckReferences(d + p, valueEnd - p))
+        if (amp && !CheckReferences(d + p, valueEnd - p))
             return Invalid;
         const QByteArrayView attrName(d + attrBegin, attrLength);
         const bool declaration = attrLocal ? attrName.first(attrLocal - 1) == "xmlns" : attrName == "xmlns";
@@ -864,8 +896,12 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
     if (m_attrs.size() > 1 && !CheckDuplicates())
         return Invalid;
     m_ns = elementBinding < 0 ? kNoNamespace : m_bindings[size_t(elementBinding)].number;
-    m_open.push_back({qsizetype(m_openNames.size()), local, int(m_bindings.size() - firstBinding), m_ns, defaultBinding});
+    // The names of elements closed since are dropped now (the last one's
+    // was the end's name until this token).
+    m_openNames.resize(size_t(m_nOpenNames));
+    m_open.push_back({m_nOpenNames, local, int(m_bindings.size() - firstBinding), m_ns, defaultBinding});
     m_openNames.append(d + nameBegin, size_t(nameLength));
+    m_nOpenNames += nameLength;
     m_elementBinding = elementBinding;
     m_bRootSeen = true;
     m_nameBegin = nameBegin;
@@ -880,10 +916,12 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadStartTag()
 void WorkbookXmlReader::PopOpen()
 {
     const Open& open = m_open.back();
-    m_endName.assign(m_openNames, size_t(open.name));
+    // Its name stays where it is until the next start tag.
+    m_endBegin = open.name;
+    m_endLength = m_nOpenNames - open.name;
     m_endLocal = open.local;
     m_ns = open.ns;
-    m_openNames.resize(size_t(open.name));
+    m_nOpenNames = open.name;
     if (open.bindings) {
         const size_t first = m_bindings.size() - size_t(open.bindings);
         m_nsText.resize(size_t(m_bindings[first].prefix));
@@ -906,7 +944,7 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadEndTag()
     while (p < end && IsSpace(d[p]))
         ++p;
     if (p != end || m_open.empty()
-        || name != QByteArrayView(m_openNames.data() + m_open.back().name, qsizetype(m_openNames.size()) - m_open.back().name)) {
+        || name != QByteArrayView(m_openNames.data() + m_open.back().name, m_nOpenNames - m_open.back().name)) {
         Damaged(QStringLiteral("An end tag does not match its start tag."));
         return Invalid;
     }
@@ -1047,7 +1085,7 @@ QLatin1StringView WorkbookXmlReader::name() const
     if (m_token == StartElement)
         return QLatin1StringView(m_buf.constData() + m_localBegin, m_nameLength - (m_localBegin - m_nameBegin));
     if (m_token == EndElement)
-        return QLatin1StringView(m_endName.data() + m_endLocal, qsizetype(m_endName.size()) - m_endLocal);
+        return QLatin1StringView(m_openNames.data() + m_endBegin + m_endLocal, m_endLength - m_endLocal);
     return QLatin1StringView();
 }
 

@@ -197,24 +197,24 @@ private:
     QString m_strError;
 
     // The token the reader stands on: a tag's name, its attributes, or a
-    // text, as places in m_buf; an end tag's name in m_endName.
+    // text, as places in m_buf; an end tag's name in m_openNames.
     qsizetype m_nameBegin = 0, m_nameLength = 0, m_localBegin = 0;
     int m_ns = kNoNamespace;
     int m_elementBinding = -1;
     std::vector<Attr> m_attrs;
     qsizetype m_textBegin = 0, m_textLength = 0;
     bool m_bTextRaw = false;
-    std::string m_endName;
-    qsizetype m_endLocal = 0;
+    qsizetype m_endBegin = 0, m_endLength = 0, m_endLocal = 0;
     bool m_bPendingEnd = false;
     // Decoded values and an element's text, their room kept from one to
     // the next.
     QByteArray m_scratch;
     std::string m_elementText;
 
-    // The names of the open elements one after the other, and what each
-    // holds.
+    // The names of the open elements one after the other (the first
+    // m_nOpenNames bytes), and what each holds.
     std::string m_openNames;
+    qsizetype m_nOpenNames = 0;
     std::vector<Open> m_open;
     // The namespace declarations in force, their prefixes and names one
     // after the other in m_nsText.

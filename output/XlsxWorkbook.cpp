@@ -305,6 +305,31 @@ public:
         } else if (m_bRefused) {
             return false;
         }
+        // Sheets, shared strings and styles, as the workbook's
+        // relationships name them.
+        const QString folder = FolderOf(workbookPart);
+        QHash<QString, Relationship> rels;
+        const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
+                                 + QStringLiteral(".rels");
+        if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); },
+                       kPackageRelationshipsNamespace)
+            && m_bRefused)
+            return false;
+        QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
+        QString stylesPart = folder + QStringLiteral("styles.xml");
+        for (const Relationship& rel : std::as_const(rels)) {
+            if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+                stringsPart = rel.target;
+            else if (rel.type.endsWith(QLatin1String("/styles")))
+                stylesPart = rel.target;
+        }
+        // The parts opening reads, by the sizes they state: together past
+        // what the reading may inflate, they are refused before any is read.
+        if (StatedSize(workbookPart) + StatedSize(stringsPart) + StatedSize(stylesPart) > m_budget) {
+            m_bRefused = true;
+            error = TooLargeText();
+            return false;
+        }
         QList<QString> sheetRelIds;
         bool workbookDamaged = false;
         const bool workbookRead = ParsePart(workbookPart, error, [&](PartXmlReader& xml) {
@@ -351,26 +376,8 @@ public:
             return false;
         }
 
-        // Sheets, shared strings and styles, as the workbook's
-        // relationships name them.
-        const QString folder = FolderOf(workbookPart);
-        QHash<QString, Relationship> rels;
-        const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
-                                 + QStringLiteral(".rels");
-        if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); },
-                       kPackageRelationshipsNamespace)
-            && m_bRefused)
-            return false;
         for (const QString& id : sheetRelIds)
             m_sheetParts.append(rels.value(id).target);
-        QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
-        QString stylesPart = folder + QStringLiteral("styles.xml");
-        for (const Relationship& rel : std::as_const(rels)) {
-            if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-                stringsPart = rel.target;
-            else if (rel.type.endsWith(QLatin1String("/styles")))
-                stylesPart = rel.target;
-        }
         if (HasPart(stringsPart)) {
             if (!ParsePart(stringsPart, error, [&](PartXmlReader& xml) { return ParseSharedStrings(xml, error); }))
                 return false;
@@ -524,6 +531,14 @@ private:
     bool HasPart(const QString& name)
     {
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
+    }
+
+    // The size a part states it inflates to; 0 for a part that is missing.
+    qint64 StatedSize(const QString& name)
+    {
+        QuaZipFileInfo64 info;
+        return HasPart(name) && m_zip.getCurrentFileInfo(&info) ? qint64(std::min<quint64>(info.uncompressedSize, quint64(kMaxPartSize) + 1))
+                                                               : 0;
     }
 
     // A fresh budget for one reading of the workbook, after the file's size.

@@ -293,6 +293,11 @@ inline QList<Shape> Full()
         {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
         {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
         {"a 30 MB number format used by 65,535 cell formats", LongFormatForEveryCellFormat(30 << 20)},
+        // Nothing a data source takes, only bytes: what one reading of a
+        // small file may inflate, all of it read.
+        {"a sheet of 31 MB of empty formatted cells (within what one reading may inflate)",
+         Inserted(QStringLiteral("xl/worksheets/sheet1.xml"), {}, "<row>" + QByteArray("<c s=\"1\"/>").repeated(100) + "</row>",
+                  (qint64(31) << 20) / 1011, {})},
         {"1.8 million shared strings and a million cells that use them", [&] {
              Parts parts = thousandRowsOf("<c t=\"s\"><v>1799999</v></c>");
              Part& part = Find(parts, strings);
