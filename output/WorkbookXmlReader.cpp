@@ -482,9 +482,8 @@ bool WorkbookXmlReader::StartReading()
         if (ns.uri == kXmlNamespace)
             number = ns.number;
     }
-    m_nsText = "xml";
-    m_nsText.append(kXmlNamespace.data(), size_t(kXmlNamespace.size()));
-    m_bindings.push_back({0, 3, 3, kXmlNamespace.size(), number, qHash(kXmlNamespace)});
+    std::fill(std::begin(m_buckets), std::end(m_buckets), -1);
+    PushBinding("xml", kXmlNamespace, number);
     return true;
 }
 
@@ -676,12 +675,23 @@ bool WorkbookXmlReader::FindTagEnd(qsizetype& end)
 
 int WorkbookXmlReader::FindBinding(QByteArrayView prefix) const
 {
-    for (int i = int(m_bindings.size()) - 1; i >= 0; --i) {
+    const int bucket = int(qHash(prefix, QHashSeed::globalSeed()) % kBuckets);
+    for (int i = m_buckets[bucket]; i >= 0; i = m_bindings[size_t(i)].next) {
         const Binding& b = m_bindings[size_t(i)];
         if (b.prefixLength == prefix.size() && std::memcmp(m_nsText.data() + b.prefix, prefix.data(), size_t(prefix.size())) == 0)
             return i;
     }
     return -1;
+}
+
+void WorkbookXmlReader::PushBinding(QByteArrayView prefix, QByteArrayView uri, int number)
+{
+    const qsizetype at = qsizetype(m_nsText.size());
+    m_nsText.append(prefix.data(), size_t(prefix.size()));
+    m_nsText.append(uri.data(), size_t(uri.size()));
+    const int bucket = int(qHash(prefix, QHashSeed::globalSeed()) % kBuckets);
+    m_bindings.push_back({at, prefix.size(), at + prefix.size(), uri.size(), number, qHash(uri), bucket, m_buckets[bucket]});
+    m_buckets[bucket] = int(m_bindings.size()) - 1;
 }
 
 // Binds the prefixes the tag's attributes from firstAttr on declare
@@ -706,10 +716,7 @@ bool WorkbookXmlReader::DeclareNamespaces(qsizetype firstAttr)
             if (ns.uri == uri)
                 number = ns.number;
         }
-        const qsizetype at = qsizetype(m_nsText.size());
-        m_nsText.append(prefix.data(), size_t(prefix.size()));
-        m_nsText.append(uri.data(), size_t(uri.size()));
-        m_bindings.push_back({at, prefix.size(), at + prefix.size(), uri.size(), number, qHash(uri)});
+        PushBinding(prefix, uri, number);
     }
     return true;
 }
@@ -924,6 +931,8 @@ void WorkbookXmlReader::PopOpen()
     m_nOpenNames = open.name;
     if (open.bindings) {
         const size_t first = m_bindings.size() - size_t(open.bindings);
+        for (size_t b = m_bindings.size(); b-- > first;)
+            m_buckets[m_bindings[b].bucket] = m_bindings[b].next;
         m_nsText.resize(size_t(m_bindings[first].prefix));
         m_bindings.resize(first);
     }

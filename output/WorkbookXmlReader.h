@@ -138,6 +138,9 @@ private:
         qsizetype prefix, prefixLength, uri, uriLength;
         int number;
         size_t hash;   // of the name
+        // The bucket of its prefix, and the binding in force before it in
+        // that bucket (-1 for none).
+        int bucket, next;
     };
     struct Open {
         qsizetype name;   // in m_openNames
@@ -163,6 +166,7 @@ private:
     bool FindTerminator(QByteArrayView terminator, qsizetype from, qsizetype& end);
     bool CheckReferences(const char* s, qsizetype length);
     bool DeclareNamespaces(qsizetype firstAttr);
+    void PushBinding(QByteArrayView prefix, QByteArrayView uri, int number);
     int FindBinding(QByteArrayView prefix) const;
     bool CheckDuplicates();
     QByteArrayView DecodeBytes(qsizetype begin, qsizetype length, bool attribute, QByteArray& scratch);
@@ -220,6 +224,10 @@ private:
     // after the other in m_nsText.
     std::vector<Binding> m_bindings;
     std::string m_nsText;
+    // The latest binding of each bucket of prefixes (by their hash), so a
+    // prefix is found among the few of its bucket, not among all in force.
+    static constexpr int kBuckets = 512;
+    int m_buckets[kBuckets];
     std::vector<Namespace> m_known;
     int m_own = kNoNamespace;
     // The depth within an element passed over.

@@ -293,6 +293,17 @@ inline QList<Shape> Full()
         {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
         {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
         {"a 30 MB number format used by 65,535 cell formats", LongFormatForEveryCellFormat(30 << 20)},
+        // About as many namespaces as a part may have in force, and
+        // elements of the first declared of them.
+        {"250 namespace declarations on a sheet's elements, then 2 million elements of the first", [] {
+             Parts parts = Ordinary();
+             Part& part = Find(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+             part.head.replace("<worksheet ", "<worksheet" + Numbered(" xmlns:p#=\"urn:p#\"", 0, 125) + " ");
+             part.head.replace("<sheetData>", "<sheetData" + Numbered(" xmlns:q#=\"urn:q#\"", 0, 125) + ">");
+             part.unit = "<p0:x/>";
+             part.repeat = 2000000;
+             return parts;
+         }()},
         // Nothing a data source takes, only bytes: what one reading of a
         // small file may inflate, all of it read.
         {"a sheet of 31 MB of empty formatted cells (within what one reading may inflate)",
