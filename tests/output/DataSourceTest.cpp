@@ -161,6 +161,19 @@ ZipParts Replaced(ZipParts parts, const QString& name, const QByteArray& bytes)
     return parts;
 }
 
+// The workbook with from replaced by to in one part (which holds it).
+ZipParts InPart(const QString& name, const QByteArray& from, const QByteArray& to)
+{
+    ZipParts parts = WorkbookParts();
+    for (auto& part : parts) {
+        if (part.first == name) {
+            EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
+            part.second.replace(from, to);
+        }
+    }
+    return parts;
+}
+
 const Rows kPeople = {
     {"Name", "City", "Age", "Joined", "Member"},
     {"Ann", "Boston", "34", "2020-01-15", "TRUE"},
@@ -1100,16 +1113,6 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
 // the workbook's own.
 TEST_F(DataSource, WorkbookElementsOfOtherNamespacesAreNotTheWorkbooks)
 {
-    const auto inPart = [](const QString& name, const QByteArray& from, const QByteArray& to) {
-        ZipParts parts = WorkbookParts();
-        for (auto& part : parts) {
-            if (part.first == name) {
-                EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
-                part.second.replace(from, to);
-            }
-        }
-        return parts;
-    };
     const QString strings = QStringLiteral("xl/sharedStrings.xml");
     const QString people = QStringLiteral("xl/worksheets/sheet1.xml");
     struct Case {
@@ -1118,20 +1121,20 @@ TEST_F(DataSource, WorkbookElementsOfOtherNamespacesAreNotTheWorkbooks)
     };
     const Case cases[] = {
         {"a run of another namespace in a shared string",
-         inPart(strings, "<si><t>Name</t></si>", "<si><t>Name</t><foo:t xmlns:foo=\"urn:foo\">B</foo:t></si>")},
+         InPart(strings, "<si><t>Name</t></si>", "<si><t>Name</t><foo:t xmlns:foo=\"urn:foo\">B</foo:t></si>")},
         {"a rich run of another namespace",
-         inPart(strings, "<r><t>Zo</t></r>", "<r><t>Zo</t></r><o:r xmlns:o=\"urn:o\"><t>X</t></o:r>")},
-        {"a cell of another namespace", inPart(people, "<c r=\"C4\"><v>41</v></c>",
+         InPart(strings, "<r><t>Zo</t></r>", "<r><t>Zo</t></r><o:r xmlns:o=\"urn:o\"><t>X</t></o:r>")},
+        {"a cell of another namespace", InPart(people, "<c r=\"C4\"><v>41</v></c>",
                                                "<o:c xmlns:o=\"urn:other\" r=\"B4\"><v>9</v></o:c><c r=\"C4\"><v>41</v></c>")},
-        {"a value of another namespace", inPart(people, "<v>34</v>", "<v>34</v><x:v xmlns:x=\"urn:x\">99</x:v>")},
+        {"a value of another namespace", InPart(people, "<v>34</v>", "<v>34</v><x:v xmlns:x=\"urn:x\">99</x:v>")},
         {"a row of another namespace, with cells of the workbook's inside",
-         inPart(people, "<row r=\"5\">", "<x:row xmlns:x=\"urn:x\" r=\"7\"><c r=\"A7\"><v>1</v></c></x:row><row r=\"5\">")},
-        {"a sheet listed by an extension", inPart(QStringLiteral("xl/workbook.xml"), "</sheets>",
+         InPart(people, "<row r=\"5\">", "<x:row xmlns:x=\"urn:x\" r=\"7\"><c r=\"A7\"><v>1</v></c></x:row><row r=\"5\">")},
+        {"a sheet listed by an extension", InPart(QStringLiteral("xl/workbook.xml"), "</sheets>",
                                                   "</sheets><extLst><ext uri=\"{x}\" xmlns:y=\"urn:y\"><y:sheets>"
                                                   "<sheet name=\"Other\" sheetId=\"3\" r:id=\"rId1\"/></y:sheets></ext></extLst>")},
         {"an id of another namespace",
-         inPart(QStringLiteral("xl/workbook.xml"), "r:id=\"rId1\"", "r:id=\"rId1\" xmlns:z=\"urn:z\" z:id=\"rId2\"")},
-        {"a relationship of another namespace", inPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>",
+         InPart(QStringLiteral("xl/workbook.xml"), "r:id=\"rId1\"", "xmlns:z=\"urn:z\" z:id=\"rId2\" r:id=\"rId1\"")},
+        {"a relationship of another namespace", InPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>",
                                                        "<q:Relationship xmlns:q=\"urn:q\" Id=\"rId1\" Type=\"x/worksheet\" "
                                                        "Target=\"worksheets/sheet2.xml\"/></Relationships>")},
     };
@@ -1210,16 +1213,6 @@ TEST_F(DataSource, WorkbookPartsThatAreNotWellFormedAreDamaged)
     const QString rels = QStringLiteral("_rels/.rels");
     const QString workbookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
     const QString people = QStringLiteral("xl/worksheets/sheet1.xml");
-    const auto inPart = [](const QString& name, const QByteArray& from, const QByteArray& to) {
-        ZipParts parts = WorkbookParts();
-        for (auto& part : parts) {
-            if (part.first == name) {
-                EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
-                part.second.replace(from, to);
-            }
-        }
-        return parts;
-    };
     struct Case {
         const char* what;
         ZipParts parts;
@@ -1229,24 +1222,24 @@ TEST_F(DataSource, WorkbookPartsThatAreNotWellFormedAreDamaged)
         bool sheet;
     };
     const Case cases[] = {
-        {"the package's relationships with an attribute twice", inPart(rels, "Id=\"rId1\"", "Id=\"rId1\" Id=\"rId2\""),
+        {"the package's relationships with an attribute twice", InPart(rels, "Id=\"rId1\"", "Id=\"rId1\" Id=\"rId2\""),
          "A tag holds an attribute twice.", false},
-        {"the package's relationships with a byte no UTF-8 holds", inPart(rels, "xl/workbook.xml", "xl/workbook\xFF.xml"),
+        {"the package's relationships with a byte no UTF-8 holds", InPart(rels, "xl/workbook.xml", "xl/workbook\xFF.xml"),
          "The part holds bytes that are not characters XML allows in its encoding.", false},
-        {"the workbook's relationships cut short", inPart(workbookRels, "</Relationships>", ""),
+        {"the workbook's relationships cut short", InPart(workbookRels, "</Relationships>", ""),
          "Premature end of document.", false},
         {"an entity that is not declared in a relationship's target",
-         inPart(workbookRels, "Target=\"sharedStrings.xml\"", "Target=\"&strings;.xml\""),
+         InPart(workbookRels, "Target=\"sharedStrings.xml\"", "Target=\"&strings;.xml\""),
          "The part uses an entity that is not declared, or a reference to no character.", false},
-        {"a prefix never declared in the workbook", inPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<x:workbookPr/>"),
+        {"a prefix never declared in the workbook", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<x:workbookPr/>"),
          "A prefix is used that is not declared.", false},
-        {"a name XML does not allow in the workbook", inPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<1workbookPr/>"),
+        {"a name XML does not allow in the workbook", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<1workbookPr/>"),
          "A name is not one XML allows.", false},
-        {"a cell with its reference twice", inPart(people, "<c r=\"D2\" s=\"1\">", "<c r=\"D2\" r=\"B2\" s=\"1\">"), "", true},
-        {"a value of a name XML does not allow", inPart(people, "<v>34</v>", "<1v>34</1v>"), "", true},
-        {"a control character in a cell", inPart(people, "<v>34</v>", "<v>3\x01" "4</v>"), "", true},
-        {"\"]]>\" in a cell", inPart(people, "<is><t>yes</t></is>", "<is><t>yes]]>no</t></is>"), "", true},
-        {"an overlong character in a shared string", inPart(QStringLiteral("xl/sharedStrings.xml"), "Boston", "Bos\xC0\xB4on"),
+        {"a cell with its reference twice", InPart(people, "<c r=\"D2\" s=\"1\">", "<c r=\"D2\" r=\"B2\" s=\"1\">"), "", true},
+        {"a value of a name XML does not allow", InPart(people, "<v>34</v>", "<1v>34</1v>"), "", true},
+        {"a control character in a cell", InPart(people, "<v>34</v>", "<v>3\x01" "4</v>"), "", true},
+        {"\"]]>\" in a cell", InPart(people, "<is><t>yes</t></is>", "<is><t>yes]]>no</t></is>"), "", true},
+        {"an overlong character in a shared string", InPart(QStringLiteral("xl/sharedStrings.xml"), "Boston", "Bos\xC0\xB4on"),
          "", false},
     };
     int n = 0;
@@ -1314,16 +1307,6 @@ TEST_F(DataSource, WorkbookPartsNestedTooDeeplyAreRefusedAsTooLarge)
         return Replaced(WorkbookParts(), people,
                         QByteArray(peopleXml).replace("<is><t>yes</t></is>", "<is><t>" + around(levels, "yes") + "</t></is>"));
     };
-    const auto inPart = [](const QString& name, const QByteArray& from, const QByteArray& to) {
-        ZipParts parts = WorkbookParts();
-        for (auto& part : parts) {
-            if (part.first == name) {
-                EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
-                part.second.replace(from, to);
-            }
-        }
-        return parts;
-    };
     const QByteArray deep = lettered(200000);
     struct Case {
         const char* what;
@@ -1333,16 +1316,16 @@ TEST_F(DataSource, WorkbookPartsNestedTooDeeplyAreRefusedAsTooLarge)
     const Case cases[] = {
         {"a cell's text at the limit", inlineYes(limit - 6), true},
         {"a cell's text one past the limit", inlineYes(limit - 5), false},
-        {"a cell's value 200,000 deep", inPart(people, "<v>34</v>", "<v>" + deep + "</v>"), false},
+        {"a cell's value 200,000 deep", InPart(people, "<v>34</v>", "<v>" + deep + "</v>"), false},
         {"a shared string 200,000 deep",
-         inPart(QStringLiteral("xl/sharedStrings.xml"), "</sst>", "<si><t>" + deep + "</t></si></sst>"), false},
+         InPart(QStringLiteral("xl/sharedStrings.xml"), "</sst>", "<si><t>" + deep + "</t></si></sst>"), false},
         {"a sheet 100,000 elements deep, never closed",
          Replaced(WorkbookParts(), people, Sheet(QByteArray("<row>").repeated(100000))), false},
-        {"the workbook part", inPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", deep), false},
-        {"the package's relationships", inPart(QStringLiteral("_rels/.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the workbook part", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", deep), false},
+        {"the package's relationships", InPart(QStringLiteral("_rels/.rels"), "</Relationships>", deep + "</Relationships>"), false},
         {"the workbook's relationships",
-         inPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>", deep + "</Relationships>"), false},
-        {"the styles", inPart(QStringLiteral("xl/styles.xml"), "</cellXfs>", "</cellXfs>" + deep), false},
+         InPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the styles", InPart(QStringLiteral("xl/styles.xml"), "</cellXfs>", "</cellXfs>" + deep), false},
     };
     int n = 0;
     for (const Case& c : cases) {
