@@ -110,11 +110,30 @@ TEST(HostileWorkbooks, ALongNumberFormatIsReadOnceForAllItsCellFormats)
 TEST(HostileWorkbooks, OrdinaryWorkbooksWithRepetitiveOrLargePartsRead)
 {
     QTemporaryDir dir;
-    const qsizetype expected[] = {2, 2, 199999, 100000, 200000};
+    const qsizetype expected[] = {2, 2, 199999};
     int n = 0;
     for (const HostileWorkbooks::Shape& shape : HostileWorkbooks::Repetitive()) {
         SCOPED_TRACE(shape.what);
         const QString path = dir.filePath(QStringLiteral("repetitive%1.xlsx").arg(n + 1));
+        ASSERT_TRUE(HostileWorkbooks::Write(path, shape.parts));
+        qsizetype rows = 0;
+        QString error;
+        EXPECT_TRUE(ReadData(path, rows, error)) << error.toStdString();
+        EXPECT_EQ(rows, expected[n++]);
+    }
+}
+
+// Lists as long as a data source takes, on sheets whose bordered area holds
+// four to eight times as many empty formatted cells as values: they were
+// refused as too large for the elements they hold.
+TEST(HostileWorkbooks, ListsOnBorderedSheetsRead)
+{
+    QTemporaryDir dir;
+    const qsizetype expected[] = {100000, 200000};
+    int n = 0;
+    for (const HostileWorkbooks::Shape& shape : HostileWorkbooks::Bordered()) {
+        SCOPED_TRACE(shape.what);
+        const QString path = dir.filePath(QStringLiteral("bordered%1.xlsx").arg(n + 1));
         ASSERT_TRUE(HostileWorkbooks::Write(path, shape.parts));
         qsizetype rows = 0;
         QString error;

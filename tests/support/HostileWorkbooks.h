@@ -360,41 +360,68 @@ inline QList<Shape> Repetitive()
         part.head += rows;
         shapes.append({"200,000 records of five columns", parts});
     }
-    // Lists on a sheet formatted as a prepared template formats it: every
-    // cell of a bordered area written, the empty ones as formatted cells
-    // without a value (<c r="F2" s="1"/>), as spreadsheet programs save them.
-    // Records of five columns, in an area of that many columns.
+    return shapes;
+}
+
+// Lists on a sheet formatted as a prepared template formats it: every cell
+// of a bordered area written, the empty ones as formatted cells without a
+// value (<c r="F2" s="1"/>), as spreadsheet programs save them. Records of
+// five columns, in an area of that many columns; the rows are made as the
+// part is written, each its own, so the file is as large as a real one.
+inline QList<Shape> Bordered()
+{
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     const auto bordered = [&](qint64 records, int columns) {
         Parts parts = Ordinary();
         Part& part = Find(parts, sheet);
         const QByteArray spans = "\" spans=\"1:" + QByteArray::number(columns) + "\">";
+        QList<QByteArray> refs;
+        for (int c = 0; c < columns; ++c)
+            refs.append("<c r=\"" + ColumnName(c));
         const auto row = [=](qint64 index) {
             const QByteArray r = QByteArray::number(index + 1);
-            QByteArray out = "<row r=\"" + r + spans;
+            QByteArray out;
+            out.reserve(64 + columns * 48);
+            out += "<row r=\"";
+            out += r;
+            out += spans;
             for (int c = 0; c < columns; ++c) {
-                const QByteArray ref = " r=\"" + ColumnName(c) + r + "\" s=\"1\"";
-                if (c >= 5)
-                    out += "<c" + ref + "/>";
-                else if (index == 0)
-                    out += "<c" + ref + " t=\"inlineStr\"><is><t>Column " + QByteArray::number(c + 1) + "</t></is></c>";
-                else if (c == 0)
-                    out += "<c" + ref + " t=\"inlineStr\"><is><t>Name " + r + "</t></is></c>";
-                else if (c == 1)
-                    out += "<c" + ref + " t=\"s\"><v>" + QByteArray::number(index % 3) + "</v></c>";
-                else
-                    out += "<c" + ref + "><v>" + QByteArray::number(index * (c + 3) % 10007 * 0.25) + "</v></c>";
+                out += refs[c];
+                out += r;
+                out += "\" s=\"1\"";
+                if (c >= 5) {
+                    out += "/>";
+                } else if (index == 0) {
+                    out += " t=\"inlineStr\"><is><t>Column ";
+                    out += char('1' + c);
+                    out += "</t></is></c>";
+                } else if (c == 0) {
+                    out += " t=\"inlineStr\"><is><t>Name ";
+                    out += r;
+                    out += "</t></is></c>";
+                } else if (c == 1) {
+                    out += " t=\"s\"><v>";
+                    out += char('0' + index % 3);
+                    out += "</v></c>";
+                } else {
+                    out += "><v>";
+                    out += QByteArray::number(index * (c + 3) % 10007 * 0.25);
+                    out += "</v></c>";
+                }
             }
-            return out + "</row>";
+            out += "</row>";
+            return out;
         };
         part = {sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + MainNs() + "><sheetData>", {}, records + 1,
                 "</sheetData></worksheet>", row};
         Find(parts, QStringLiteral("xl/styles.xml")).head += "<xf numFmtId=\"0\" borderId=\"1\" applyBorder=\"1\"/>";
         return parts;
     };
-    shapes.append({"100,000 records of five columns on a sheet bordered over A:AN (ordinary)", bordered(100000, 40)});
-    shapes.append({"200,000 records of five columns in a bordered area of 20 columns (ordinary, the cell limit)",
-                   bordered(200000, 20)});
-    return shapes;
+    return {
+        {"100,000 records of five columns on a sheet bordered over A:AN (ordinary)", bordered(100000, 40)},
+        {"200,000 records of five columns in a bordered area of 20 columns (ordinary, the cell limit)", bordered(200000, 20)},
+    };
+
 }
 
 } // namespace HostileWorkbooks
