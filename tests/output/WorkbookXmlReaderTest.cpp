@@ -154,6 +154,17 @@ TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
     EXPECT_EQ(ReadAll(utf16be).trace, QStringLiteral("<a x=\u00e9\u4e2d> '\u00fc' </a>"));
     EXPECT_EQ(ReadAll(utf16le.mid(2)).trace, QStringLiteral("<a x=\u00e9\u4e2d> '\u00fc' </a>"));
     EXPECT_EQ(ReadAll(latin1).trace, QStringLiteral("<a x=\u00e9> '\u00fc' </a>"));
+
+    // A character outside the first plane whose two UTF-16 halves fall in
+    // two reads of the device is one character still.
+    const QString wide = QLatin1Char('x') + QString(QStringLiteral("\U0001F600")).repeated(20000);
+    const QString element = QStringLiteral("<a>") + wide + QStringLiteral("</a>");
+    QByteArray split("\xFF\xFE");
+    split.append(reinterpret_cast<const char*>(element.utf16()), element.size() * 2);
+    ASSERT_EQ(split.mid(64 * 1024 - 2, 2), QByteArray("\x3D\xD8"));   // a high half ends the first read
+    const Read read = ReadAll(split);
+    EXPECT_EQ(read.failure, Failure::None);
+    EXPECT_TRUE(read.trace == QStringLiteral("<a> '") + wide + QStringLiteral("' </a>"));
 }
 
 TEST(WorkbookXmlReader, WhatIsNotWellFormedIsDamaged)
