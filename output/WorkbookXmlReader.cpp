@@ -312,6 +312,60 @@ QByteArray DeclaredEncoding(QByteArrayView declaration)
     return end < 0 ? QByteArray() : declaration.sliced(i + 1, end - i - 1).toByteArray();
 }
 
+// What follows "<?xml" in an XML declaration: a version, then an encoding
+// and whether the part stands alone, each optional, in that order.
+bool IsDeclaration(QByteArrayView s)
+{
+    qsizetype i = 0;
+    const auto spaces = [&] {
+        const qsizetype from = i;
+        while (i < s.size() && IsSpace(s[i]))
+            ++i;
+        return i > from;
+    };
+    // A pseudo-attribute of that name, its value in value.
+    const auto pseudo = [&](QByteArrayView name, QByteArrayView& value) {
+        const qsizetype from = i;
+        if (!spaces() || !s.sliced(i).startsWith(name)) {
+            i = from;
+            return false;
+        }
+        i += name.size();
+        spaces();
+        if (i >= s.size() || s[i] != '=')
+            return false;
+        ++i;
+        spaces();
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\''))
+            return false;
+        const qsizetype close = s.indexOf(s[i], i + 1);
+        if (close < 0)
+            return false;
+        value = s.sliced(i + 1, close - i - 1);
+        i = close + 1;
+        return true;
+    };
+    QByteArrayView value;
+    if (!pseudo("version", value) || value.size() < 3 || !value.startsWith("1."))
+        return false;
+    for (qsizetype k = 2; k < value.size(); ++k) {
+        if (value[k] < '0' || value[k] > '9')
+            return false;
+    }
+    if (pseudo("encoding", value)) {
+        if (value.isEmpty() || !((value[0] >= 'a' && value[0] <= 'z') || (value[0] >= 'A' && value[0] <= 'Z')))
+            return false;
+        for (char c : value) {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
+                return false;
+        }
+    }
+    if (pseudo("standalone", value) && value != "yes" && value != "no")
+        return false;
+    spaces();
+    return i == s.size();
+}
+
 QString NotCharacters()
 {
     return QStringLiteral("The part holds bytes that are not characters XML allows in its encoding.");
@@ -1001,6 +1055,10 @@ WorkbookXmlReader::TokenType WorkbookXmlReader::ReadMarkup()
         if (target.compare("xml", Qt::CaseInsensitive) == 0) {
             if (target != "xml" || m_bAnyToken) {
                 Damaged(QStringLiteral("An XML declaration stands elsewhere than at the start of the part."));
+                return Invalid;
+            }
+            if (!IsDeclaration(QByteArrayView(d + p, end - p))) {
+                Damaged(QStringLiteral("The XML declaration is not well-formed."));
                 return Invalid;
             }
         } else if (!IsNCName(target.data(), target.size())) {

@@ -244,6 +244,8 @@ TEST(WorkbookXmlReader, ReadsNamespacesNamesAndCharactersAsXmlDoes)
          "<a> '\t\uE000\uFFFD\U0010FFFF\u0080\x7F\uD7FF\U0010FFFF' </a>"},
         {"comments with single dashes, instructions of other names", "<?xml-stylesheet href=\"a\"?><a><!-- a-b - c --><?x-y z?></a>",
          "<a> </a>"},
+        {"a declaration with every part, in single quotes and spaces",
+         "<?xml  version = '1.0'  encoding = 'utf-8' standalone = 'no' ?><a/>", "<a> </a>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,6 +356,11 @@ TEST(WorkbookXmlReader, WhatXmlWithNamespacesDoesNotAllowIsDamaged)
         {"an XML declaration after the element", "<a/><?xml version=\"1.0\"?>"},
         {"an XML declaration after spaces", " <?xml version=\"1.0\"?><a/>"},
         {"an XML declaration in capitals", "<?XML version=\"1.0\"?><a/>"},
+        {"an XML declaration without its version", "<?xml encoding=\"UTF-8\"?><a/>"},
+        {"an XML declaration of version 2", "<?xml version=\"2.0\"?><a/>"},
+        {"an XML declaration with its parts out of order", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>"},
+        {"an XML declaration standing alone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>"},
+        {"an XML declaration with more than it may hold", "<?xml version=\"1.0\" x=\"1\"?><a/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
