@@ -105,14 +105,16 @@ private:
     qint64 m_nGiven = 0;
 };
 
+// A part and the tokens it reads as (see Trace).
+struct TraceCase {
+    const char* what;
+    QByteArray xml;
+    const char* trace;
+};
+
 TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
 {
-    struct Case {
-        const char* what;
-        QByteArray xml;
-        const char* trace;
-    };
-    const Case cases[] = {
+    const TraceCase cases[] = {
         {"declaration, mark, spaces around the element", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a x=\"1\">t</a>\n",
          "<a x=1> 't' </a>"},
         {"empty elements end at once", "<a><b x='2'/><c/></a>", "<a> <b x=2> </b> <c> </c> </a>"},
@@ -131,7 +133,7 @@ TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
          "<a>" + QByteArray("<b/>").repeated(20000) + "</a>",
          nullptr},
     };
-    for (const Case& c : cases) {
+    for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Read read = ReadAll(c.xml);
         EXPECT_EQ(read.failure, Failure::None);
@@ -212,12 +214,7 @@ TEST(WorkbookXmlReader, WhatIsNotWellFormedIsDamaged)
 // processor with namespaces reads them.
 TEST(WorkbookXmlReader, ReadsNamespacesNamesAndCharactersAsXmlDoes)
 {
-    struct Case {
-        const char* what;
-        QByteArray xml;
-        const char* trace;
-    };
-    const Case cases[] = {
+    const TraceCase cases[] = {
         {"a default namespace, a prefix bound to it, and one taken back",
          "<a xmlns=\"urn:m\"><p:b xmlns:p=\"urn:m\"/><c xmlns=\"\"><d/></c></a>",
          "<{urn:m}a> <{urn:m}b> </b> <c> <d> </d> </c> </a>"},
@@ -247,7 +244,7 @@ TEST(WorkbookXmlReader, ReadsNamespacesNamesAndCharactersAsXmlDoes)
         {"a declaration with every part, in single quotes and spaces",
          "<?xml  version = '1.0'  encoding = 'utf-8' standalone = 'no' ?><a/>", "<a> </a>"},
     };
-    for (const Case& c : cases) {
+    for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Read read = ReadAll(c.xml, {}, WorkbookXmlReader::kNoNamespace, true);
         EXPECT_EQ(read.failure, Failure::None);
