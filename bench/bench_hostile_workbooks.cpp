@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PRESSMOOR_KEEP"));
     std::printf("| workbook | file | outcome | processor time | peak memory |\n|---|---|---|---|---|\n");
-    for (const auto& list : {HostileWorkbooks::Hostile(), HostileWorkbooks::Full(), HostileWorkbooks::Repetitive()}) {
+    for (const auto& list : {HostileWorkbooks::Hostile(), HostileWorkbooks::Full(), HostileWorkbooks::Repetitive(),
+                             HostileWorkbooks::Bordered()}) {
         for (const HostileWorkbooks::Shape& shape : list) {
             if (filter.isEmpty() || QByteArray(shape.what).contains(filter))
                 Measure(argv[0], shape.what, shape.parts, dir.path());

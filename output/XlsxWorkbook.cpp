@@ -32,11 +32,10 @@ constexpr qint64 kMaxPartSize = qint64(256) * 1024 * 1024;
 // cells) whatever their size.
 constexpr qint64 kMaxInflateRatio = 100;
 constexpr qint64 kInflateGrace = qint64(32) * 1024 * 1024;
-// And the nodes (elements, comments, instructions, CDATA sections) it may
-// read: a few for each cell a data source can take. A sheet at the cell
-// limit takes two or three for each cell (the cell, its value, a formula or
-// an inline string) and one for each row.
-constexpr qint64 kMaxNodes = 4 * DataSourceBackend::kMaxCellCount;
+// So what a reading costs is bounded by the bytes it inflates, which are
+// read once, and by what the data source takes from them (cells with
+// values, their characters): elements without a value, such as the empty
+// formatted cells of a bordered area, count for their bytes only.
 // Cell formats (Excel allows 64,000), sheets and relationships a workbook
 // may hold.
 constexpr qsizetype kMaxStyles = 65536;
@@ -162,6 +161,23 @@ QString FolderOf(const QString& part)
 
 using PartXmlReader = WorkbookXmlReader;
 
+// The namespaces of the parts' elements and attributes, in the transitional
+// and the strict form of the format. Elements of any other namespace (an
+// extension's) are passed over with their content.
+enum : int { kMainNamespace = 1, kRelationshipsNamespace = 2, kPackageRelationshipsNamespace = 3 };
+
+const std::vector<WorkbookXmlReader::Namespace>& KnownNamespaces()
+{
+    static const std::vector<WorkbookXmlReader::Namespace> known = {
+        {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", kMainNamespace},
+        {"http://purl.oclc.org/ooxml/spreadsheetml/main", kMainNamespace},
+        {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", kRelationshipsNamespace},
+        {"http://purl.oclc.org/ooxml/officeDocument/relationships", kRelationshipsNamespace},
+        {"http://schemas.openxmlformats.org/package/2006/relationships", kPackageRelationshipsNamespace},
+    };
+    return known;
+}
+
 // The text of a rich-text element (<si> or <is>): its <t> runs, without the
 // phonetic runs. The reader stands on the element's start and ends on its
 // end.
@@ -195,7 +211,7 @@ QString ReadRichText(PartXmlReader& xml)
 // left: past that it fails and says so.
 class PartDevice : public QIODevice {
 public:
-    PartDevice(QuaZip* zip, WorkbookReadBudget& budget)
+    PartDevice(QuaZip* zip, qint64& budget)
         : m_file(zip)
         , m_budget(budget)
     {
@@ -226,13 +242,13 @@ protected:
         if (m_bTooLarge)
             return -1;
         // One byte past the limit tells a part that is too large.
-        const qint64 allowed = std::min(kMaxPartSize - m_nTotal, m_budget.bytes) + 1;
+        const qint64 allowed = std::min(kMaxPartSize - m_nTotal, m_budget) + 1;
         const qint64 n = m_file.read(data, std::min(maxSize, allowed));
         if (n > 0) {
             m_nTotal += n;
-            m_budget.bytes -= n;
+            m_budget -= n;
         }
-        if (m_nTotal > kMaxPartSize || m_budget.bytes < 0) {
+        if (m_nTotal > kMaxPartSize || m_budget < 0) {
             m_bTooLarge = true;
             return -1;
         }
@@ -242,7 +258,7 @@ protected:
 
 private:
     QuaZipFile m_file;
-    WorkbookReadBudget& m_budget;
+    qint64& m_budget;
     qint64 m_nTotal = 0;
     bool m_bTooLarge = false;
 };
@@ -278,7 +294,8 @@ public:
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         QHash<QString, Relationship> packageRels;
         if (ParsePart(QStringLiteral("_rels/.rels"), error,
-                      [&](PartXmlReader& xml) { return ParseRelationships(xml, QString(), packageRels); })) {
+                      [&](PartXmlReader& xml) { return ParseRelationships(xml, QString(), packageRels); },
+                      kPackageRelationshipsNamespace)) {
             for (const Relationship& rel : std::as_const(packageRels)) {
                 if (rel.type.endsWith(QLatin1String("/officeDocument"))) {
                     workbookPart = rel.target;
@@ -286,6 +303,31 @@ public:
                 }
             }
         } else if (m_bRefused) {
+            return false;
+        }
+        // Sheets, shared strings and styles, as the workbook's
+        // relationships name them.
+        const QString folder = FolderOf(workbookPart);
+        QHash<QString, Relationship> rels;
+        const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
+                                 + QStringLiteral(".rels");
+        if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); },
+                       kPackageRelationshipsNamespace)
+            && m_bRefused)
+            return false;
+        QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
+        QString stylesPart = folder + QStringLiteral("styles.xml");
+        for (const Relationship& rel : std::as_const(rels)) {
+            if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+                stringsPart = rel.target;
+            else if (rel.type.endsWith(QLatin1String("/styles")))
+                stylesPart = rel.target;
+        }
+        // The parts opening reads, by the sizes they state: together past
+        // what the reading may inflate, they are refused before any is read.
+        if (StatedSize(workbookPart) + StatedSize(stringsPart) + StatedSize(stylesPart) > m_budget) {
+            m_bRefused = true;
+            error = TooLargeText();
             return false;
         }
         QList<QString> sheetRelIds;
@@ -299,7 +341,7 @@ public:
                     const QString v = xml.Attribute(QLatin1String("date1904"));
                     m_b1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
                 } else if (xml.name() == QLatin1String("sheet")) {
-                    const QString relId = xml.PrefixedAttribute(QLatin1String("id"));
+                    const QString relId = xml.Attribute(kRelationshipsNamespace, QLatin1String("id"));
                     if (m_sheetNames.size() >= kMaxSheets) {
                         error = TooLargeText();
                         workbookDamaged = true;
@@ -309,7 +351,7 @@ public:
                     // bytes tell one far too long before it is decoded.
                     const QByteArrayView bytes = xml.AttributeBytes(QLatin1String("name"));
                     const bool farTooLong = bytes.size() > 3 * kMaxTableNameLength;
-                    const QString name = farTooLong ? QString() : QString::fromUtf8(bytes);
+                    const QString name = farTooLong ? QString() : WorkbookXmlReader::ToString(bytes);
                     m_nSheetNamesLength += name.size();
                     if (farTooLong || name.size() > kMaxTableNameLength || m_nSheetNamesLength > kMaxTableListLength) {
                         error = TooLargeText();
@@ -334,25 +376,8 @@ public:
             return false;
         }
 
-        // Sheets, shared strings and styles, as the workbook's
-        // relationships name them.
-        const QString folder = FolderOf(workbookPart);
-        QHash<QString, Relationship> rels;
-        const QString relsPart = folder + QStringLiteral("_rels/") + workbookPart.mid(folder.size())
-                                 + QStringLiteral(".rels");
-        if (!ParsePart(relsPart, error, [&](PartXmlReader& xml) { return ParseRelationships(xml, folder, rels); })
-            && m_bRefused)
-            return false;
         for (const QString& id : sheetRelIds)
             m_sheetParts.append(rels.value(id).target);
-        QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
-        QString stylesPart = folder + QStringLiteral("styles.xml");
-        for (const Relationship& rel : std::as_const(rels)) {
-            if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-                stringsPart = rel.target;
-            else if (rel.type.endsWith(QLatin1String("/styles")))
-                stylesPart = rel.target;
-        }
         if (HasPart(stringsPart)) {
             if (!ParsePart(stringsPart, error, [&](PartXmlReader& xml) { return ParseSharedStrings(xml, error); }))
                 return false;
@@ -483,19 +508,19 @@ private:
             return QByteArray::fromRawData(value.data(), value.size()).trimmed() == "1" ? QStringLiteral("TRUE")
                                                                                           : QStringLiteral("FALSE");
         if (type == "str")
-            return DecodeEscapedString(QString::fromUtf8(value));
+            return DecodeEscapedString(WorkbookXmlReader::ToString(value));
         if (type == "e")
-            return QString::fromUtf8(value);
+            return WorkbookXmlReader::ToString(value);
         const NumberFormatKind kind = style >= 0 && style < m_styleKinds.size() ? m_styleKinds[style]
                                                                                 : NumberFormatKind::Number;
         if (type == "d")
-            return FormatIsoDateCell(QString::fromUtf8(value), kind, m_b1904);
+            return FormatIsoDateCell(WorkbookXmlReader::ToString(value), kind, m_b1904);
         // A number.
         if (value.isEmpty())
             return QString();
         if (kind == NumberFormatKind::Number && IsNumberAsShown(value))
             return QString::fromLatin1(value);
-        const QString text = QString::fromUtf8(value);
+        const QString text = WorkbookXmlReader::ToString(value);
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (!ok)
@@ -508,20 +533,30 @@ private:
         return !name.isEmpty() && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    // A fresh budget for one reading of the workbook, after the file's size.
-    WorkbookReadBudget NewBudget()
+    // The size a part states it inflates to; 0 for a part that is missing.
+    qint64 StatedSize(const QString& name)
     {
-        const qint64 fileSize = std::max<qint64>(m_file.Device().size(), 0);
-        return {std::max(kInflateGrace, std::min(fileSize, kMaxWorkbookFileSize) * kMaxInflateRatio), kMaxNodes};
+        QuaZipFileInfo64 info;
+        return HasPart(name) && m_zip.getCurrentFileInfo(&info) ? qint64(std::min<quint64>(info.uncompressedSize, quint64(kMaxPartSize) + 1))
+                                                               : 0;
     }
 
-    // Runs parse over the part as it inflates, within m_budget. False with
-    // the reason in error when the part is missing, damaged, too large or
-    // passes the budget, or when parse says so. A part too large for the
-    // budget or the reader's bounds, or that declares a document type,
-    // refuses the whole workbook (m_bRefused is then set).
+    // A fresh budget for one reading of the workbook, after the file's size.
+    qint64 NewBudget()
+    {
+        const qint64 fileSize = std::max<qint64>(m_file.Device().size(), 0);
+        return std::max(kInflateGrace, std::min(fileSize, kMaxWorkbookFileSize) * kMaxInflateRatio);
+    }
+
+    // Runs parse over the part as it inflates, within m_budget, reading the
+    // elements of the namespace own. False with the reason in error when the
+    // part is missing, damaged, too large or passes the budget, or when
+    // parse says so. A part too large for the budget or the reader's bounds,
+    // or that is damaged where parse did not say so (a document type
+    // declared, relationships not well-formed), refuses the whole workbook
+    // (m_bRefused is then set).
     template <class Parse>
-    bool ParsePart(const QString& name, QString& error, Parse parse)
+    bool ParsePart(const QString& name, QString& error, Parse parse, int own = kMainNamespace)
     {
         m_bRefused = false;
         if (!HasPart(name)) {
@@ -530,7 +565,7 @@ private:
         }
         QuaZipFileInfo64 info;
         if (m_zip.getCurrentFileInfo(&info)
-            && (info.uncompressedSize > quint64(kMaxPartSize) || info.uncompressedSize > quint64(m_budget.bytes))) {
+            && (info.uncompressedSize > quint64(kMaxPartSize) || info.uncompressedSize > quint64(m_budget))) {
             m_bRefused = true;
             error = TooLargeText();
             return false;
@@ -542,7 +577,8 @@ private:
         }
         WorkbookXmlReader::Limits limits;
         limits.depth = kMaxXmlDepth;
-        PartXmlReader xml(&device, m_budget, limits);
+        PartXmlReader xml(&device, limits);
+        xml.SetNamespaces(KnownNamespaces(), own);
         const bool parsed = parse(xml);
         // The stated size may lie: the device stops at the limit.
         if (device.TooLarge() || xml.TooLarge()) {
@@ -557,6 +593,11 @@ private:
         }
         if (!parsed)
             return false;
+        if (xml.hasError()) {
+            m_bRefused = true;
+            error = QStringLiteral("The workbook '%1' is damaged: %2").arg(m_strPath, xml.errorString());
+            return false;
+        }
         if (!device.Finish()) {
             error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
             return false;
@@ -647,8 +688,8 @@ private:
     }
 
     Limits m_limits;
-    // What the reading under way may still inflate and read.
-    WorkbookReadBudget m_budget;
+    // What the reading under way may still inflate.
+    qint64 m_budget = 0;
     // The file outlives the package read from it.
     InputFile m_file;
     QuaZip m_zip;

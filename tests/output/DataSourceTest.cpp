@@ -161,6 +161,19 @@ ZipParts Replaced(ZipParts parts, const QString& name, const QByteArray& bytes)
     return parts;
 }
 
+// The workbook with from replaced by to in one part (which holds it).
+ZipParts InPart(const QString& name, const QByteArray& from, const QByteArray& to)
+{
+    ZipParts parts = WorkbookParts();
+    for (auto& part : parts) {
+        if (part.first == name) {
+            EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
+            part.second.replace(from, to);
+        }
+    }
+    return parts;
+}
+
 const Rows kPeople = {
     {"Name", "City", "Age", "Joined", "Member"},
     {"Ann", "Boston", "34", "2020-01-15", "TRUE"},
@@ -1095,6 +1108,161 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
     EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
 }
 
+// Workbook parts are read as XML with namespaces: what an element of
+// another namespace holds is no cell, no text and no workbook property of
+// the workbook's own.
+TEST_F(DataSource, WorkbookElementsOfOtherNamespacesAreNotTheWorkbooks)
+{
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    const QString people = QStringLiteral("xl/worksheets/sheet1.xml");
+    struct Case {
+        const char* what;
+        ZipParts parts;
+    };
+    const Case cases[] = {
+        {"a run of another namespace in a shared string",
+         InPart(strings, "<si><t>Name</t></si>", "<si><t>Name</t><foo:t xmlns:foo=\"urn:foo\">B</foo:t></si>")},
+        {"a rich run of another namespace",
+         InPart(strings, "<r><t>Zo</t></r>", "<r><t>Zo</t></r><o:r xmlns:o=\"urn:o\"><t>X</t></o:r>")},
+        {"a cell of another namespace", InPart(people, "<c r=\"C4\"><v>41</v></c>",
+                                               "<o:c xmlns:o=\"urn:other\" r=\"B4\"><v>9</v></o:c><c r=\"C4\"><v>41</v></c>")},
+        {"a value of another namespace", InPart(people, "<v>34</v>", "<v>34</v><x:v xmlns:x=\"urn:x\">99</x:v>")},
+        {"a row of another namespace, with cells of the workbook's inside",
+         InPart(people, "<row r=\"5\">", "<x:row xmlns:x=\"urn:x\" r=\"7\"><c r=\"A7\"><v>1</v></c></x:row><row r=\"5\">")},
+        {"a sheet listed by an extension", InPart(QStringLiteral("xl/workbook.xml"), "</sheets>",
+                                                  "</sheets><extLst><ext uri=\"{x}\" xmlns:y=\"urn:y\"><y:sheets>"
+                                                  "<sheet name=\"Other\" sheetId=\"3\" r:id=\"rId1\"/></y:sheets></ext></extLst>")},
+        {"an id of another namespace",
+         InPart(QStringLiteral("xl/workbook.xml"), "r:id=\"rId1\"", "xmlns:z=\"urn:z\" z:id=\"rId2\" r:id=\"rId1\"")},
+        {"a relationship of another namespace", InPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>",
+                                                       "<q:Relationship xmlns:q=\"urn:q\" Id=\"rId1\" Type=\"x/worksheet\" "
+                                                       "Target=\"worksheets/sheet2.xml\"/></Relationships>")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Xlsx(QStringLiteral("ns%1.xlsx").arg(++n), c.parts);
+        EXPECT_EQ(Show(Tables(XlsxConnection(path))), Show({{"People", "TABLE"}, {"Sparse Data", "TABLE"}}));
+        Rows rows;
+        QString error;
+        ASSERT_TRUE(Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error)) << error.toStdString();
+        EXPECT_EQ(Show(rows), Show(kPeople));
+    }
+}
+
+// A workbook on the 1904 date system, written by a real program, with the
+// extension Excel 2013 and later write at the end of workbook.xml: its own
+// element named workbookPr, without date1904, was taken for the workbook's
+// and every date showed four years and a day early.
+TEST_F(DataSource, A1904WorkbookWithExcelsExtensionKeepsItsDates)
+{
+    Rows rows;
+    QString error;
+    ASSERT_TRUE(Query(XlsxConnection(FixturePath(QStringLiteral("datasource/xlsx/dates-1904-extension.xlsx"))),
+                      QStringLiteral("SELECT * FROM [Dates]"), rows, &error))
+        << error.toStdString();
+    EXPECT_EQ(Show(rows), Show({{"Event", "Day"}, {"Opening", "2010-06-01"}, {"Close", "2011-12-31 14:30:00"}}));
+}
+
+// A workbook saved in the strict form of the format: its parts in the
+// strict namespaces (made from one LibreOffice saved).
+TEST_F(DataSource, AStrictWorkbookReads)
+{
+    Rows rows;
+    QString error;
+    const QString conn = XlsxConnection(FixturePath(QStringLiteral("datasource/xlsx/strict.xlsx")));
+    EXPECT_EQ(Show(Tables(conn)), Show({{"People", "TABLE"}}));
+    ASSERT_TRUE(Query(conn, QStringLiteral("SELECT * FROM [People]"), rows, &error)) << error.toStdString();
+    EXPECT_EQ(Show(rows), Show({{"Name", "City", "Age", "Joined"}, {"Ann", "Boston", "34", "2020-01-15"},
+                                {"Bo", "Austin", "29.5", "2021-01-01"}}));
+}
+
+// A byte order mark is dropped at the start of a part only: at the start of
+// a value or of a run it is a character of the text. A character reference
+// may be written with any number of leading zeros.
+TEST_F(DataSource, ValuesKeepTheCharactersTheyAreWrittenWith)
+{
+    ZipParts parts = Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"),
+                              "\xEF\xBB\xBF" + Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>H1</t></is></c>"
+                                                     "<c r=\"B1\" t=\"inlineStr\"><is><t>H2</t></is></c>"
+                                                     "<c r=\"C1\" t=\"inlineStr\"><is><t>H3</t></is></c>"
+                                                     "<c r=\"D1\" t=\"inlineStr\"><is><t>H4</t></is></c></row>"
+                                                     "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>&#xFEFF;a</t></is></c>"
+                                                     "<c r=\"B2\" t=\"str\"><v>&#xFEFF;b</v></c>"
+                                                     "<c r=\"C2\" t=\"s\"><v>0</v></c>"
+                                                     "<c r=\"D2\" t=\"inlineStr\"><is><r><t>\xEF\xBB\xBF&#x00000000064;</t></r></is></c></row>"));
+    for (auto& part : parts) {
+        if (part.first == QLatin1String("xl/sharedStrings.xml"))
+            part.second.replace("<si><t>Name</t></si>", "<si><r><t>&#xFEFF;N</t></r><r><t>&#xFEFF;m</t></r></si>");
+    }
+    const QString path = Xlsx(QStringLiteral("bom.xlsx"), parts);
+    Rows rows;
+    QString error;
+    ASSERT_TRUE(Query(XlsxConnection(path), QStringLiteral("SELECT * FROM [People]"), rows, &error)) << error.toStdString();
+    // Made from QChar: QString's own decoding of "\uFEFFa" drops the mark.
+    const QString bom(QChar(0xFEFF));
+    EXPECT_EQ(Show(rows), Show({{"H1", "H2", "H3", "H4"},
+                                {bom + QLatin1Char('a'), bom + QLatin1Char('b'), bom + QStringLiteral("N") + bom + QLatin1Char('m'),
+                                 bom + QLatin1Char('d')}}));
+}
+
+// A part that is not well-formed XML is damaged, with the workbook's
+// message, whichever part it is: relationships were read as if whole.
+TEST_F(DataSource, WorkbookPartsThatAreNotWellFormedAreDamaged)
+{
+    const QString rels = QStringLiteral("_rels/.rels");
+    const QString workbookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QString people = QStringLiteral("xl/worksheets/sheet1.xml");
+    struct Case {
+        const char* what;
+        ZipParts parts;
+        // The message, past "The workbook '<path>' is damaged: "; or the
+        // sheet's or the strings' own message when empty.
+        const char* why;
+        bool sheet;
+    };
+    const Case cases[] = {
+        {"the package's relationships with an attribute twice", InPart(rels, "Id=\"rId1\"", "Id=\"rId1\" Id=\"rId2\""),
+         "A tag holds an attribute twice.", false},
+        {"the package's relationships with a byte no UTF-8 holds", InPart(rels, "xl/workbook.xml", "xl/workbook\xFF.xml"),
+         "The part holds bytes that are not characters XML allows in its encoding.", false},
+        {"the workbook's relationships cut short", InPart(workbookRels, "</Relationships>", ""),
+         "Premature end of document.", false},
+        {"an entity that is not declared in a relationship's target",
+         InPart(workbookRels, "Target=\"sharedStrings.xml\"", "Target=\"&strings;.xml\""),
+         "The part uses an entity that is not declared, or a reference to no character.", false},
+        {"a prefix never declared in the workbook", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<x:workbookPr/>"),
+         "A prefix is used that is not declared.", false},
+        {"a name XML does not allow in the workbook", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", "<1workbookPr/>"),
+         "A name is not one XML allows.", false},
+        {"a cell with its reference twice", InPart(people, "<c r=\"D2\" s=\"1\">", "<c r=\"D2\" r=\"B2\" s=\"1\">"), "", true},
+        {"a value of a name XML does not allow", InPart(people, "<v>34</v>", "<1v>34</1v>"), "", true},
+        {"a control character in a cell", InPart(people, "<v>34</v>", "<v>3\x01" "4</v>"), "", true},
+        {"\"]]>\" in a cell", InPart(people, "<is><t>yes</t></is>", "<is><t>yes]]>no</t></is>"), "", true},
+        {"an overlong character in a shared string", InPart(QStringLiteral("xl/sharedStrings.xml"), "Boston", "Bos\xC0\xB4on"),
+         "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Xlsx(QStringLiteral("damaged%1.xlsx").arg(++n), c.parts);
+        QString error;
+        std::unique_ptr<ExcelWorkbook> book = ExcelWorkbook::OpenXlsx(path, error);
+        if (c.sheet) {
+            ASSERT_TRUE(book) << error.toStdString();
+            DataTable table;
+            EXPECT_FALSE(book->ReadTable(QStringLiteral("People"), table, error));
+            EXPECT_EQ(error, QStringLiteral("The sheet 'People' of the workbook '%1' is damaged.").arg(path));
+        } else if (*c.why) {
+            EXPECT_FALSE(book);
+            EXPECT_EQ(error, QStringLiteral("The workbook '%1' is damaged: %2").arg(path, QString::fromUtf8(c.why)));
+        } else {
+            EXPECT_FALSE(book);
+            EXPECT_EQ(error, QStringLiteral("The shared strings of the workbook '%1' are damaged.").arg(path));
+        }
+    }
+}
+
 // A part is inflated as it is parsed: a tiny workbook needs no more address
 // space than its content.
 TEST_F(DataSource, ATinyWorkbookReadsUnderAnAddressSpaceLimit)
@@ -1139,16 +1307,6 @@ TEST_F(DataSource, WorkbookPartsNestedTooDeeplyAreRefusedAsTooLarge)
         return Replaced(WorkbookParts(), people,
                         QByteArray(peopleXml).replace("<is><t>yes</t></is>", "<is><t>" + around(levels, "yes") + "</t></is>"));
     };
-    const auto inPart = [](const QString& name, const QByteArray& from, const QByteArray& to) {
-        ZipParts parts = WorkbookParts();
-        for (auto& part : parts) {
-            if (part.first == name) {
-                EXPECT_TRUE(part.second.contains(from)) << name.toStdString();
-                part.second.replace(from, to);
-            }
-        }
-        return parts;
-    };
     const QByteArray deep = lettered(200000);
     struct Case {
         const char* what;
@@ -1158,16 +1316,16 @@ TEST_F(DataSource, WorkbookPartsNestedTooDeeplyAreRefusedAsTooLarge)
     const Case cases[] = {
         {"a cell's text at the limit", inlineYes(limit - 6), true},
         {"a cell's text one past the limit", inlineYes(limit - 5), false},
-        {"a cell's value 200,000 deep", inPart(people, "<v>34</v>", "<v>" + deep + "</v>"), false},
+        {"a cell's value 200,000 deep", InPart(people, "<v>34</v>", "<v>" + deep + "</v>"), false},
         {"a shared string 200,000 deep",
-         inPart(QStringLiteral("xl/sharedStrings.xml"), "</sst>", "<si><t>" + deep + "</t></si></sst>"), false},
+         InPart(QStringLiteral("xl/sharedStrings.xml"), "</sst>", "<si><t>" + deep + "</t></si></sst>"), false},
         {"a sheet 100,000 elements deep, never closed",
          Replaced(WorkbookParts(), people, Sheet(QByteArray("<row>").repeated(100000))), false},
-        {"the workbook part", inPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", deep), false},
-        {"the package's relationships", inPart(QStringLiteral("_rels/.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the workbook part", InPart(QStringLiteral("xl/workbook.xml"), "<workbookPr/>", deep), false},
+        {"the package's relationships", InPart(QStringLiteral("_rels/.rels"), "</Relationships>", deep + "</Relationships>"), false},
         {"the workbook's relationships",
-         inPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>", deep + "</Relationships>"), false},
-        {"the styles", inPart(QStringLiteral("xl/styles.xml"), "</cellXfs>", "</cellXfs>" + deep), false},
+         InPart(QStringLiteral("xl/_rels/workbook.xml.rels"), "</Relationships>", deep + "</Relationships>"), false},
+        {"the styles", InPart(QStringLiteral("xl/styles.xml"), "</cellXfs>", "</cellXfs>" + deep), false},
     };
     int n = 0;
     for (const Case& c : cases) {

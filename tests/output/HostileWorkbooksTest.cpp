@@ -107,20 +107,34 @@ TEST(HostileWorkbooks, ALongNumberFormatIsReadOnceForAllItsCellFormats)
     EXPECT_EQ(rows, 2);
 }
 
-TEST(HostileWorkbooks, OrdinaryWorkbooksWithRepetitiveOrLargePartsRead)
+// Writes each workbook and reads its sheet "Data" whole: the records of
+// each, one after the other, as expected.
+void ExpectRecords(const QList<HostileWorkbooks::Shape>& shapes, const QList<qsizetype>& expected)
 {
     QTemporaryDir dir;
-    const qsizetype expected[] = {2, 2, 199999};
-    int n = 0;
-    for (const HostileWorkbooks::Shape& shape : HostileWorkbooks::Repetitive()) {
-        SCOPED_TRACE(shape.what);
-        const QString path = dir.filePath(QStringLiteral("repetitive%1.xlsx").arg(n + 1));
-        ASSERT_TRUE(HostileWorkbooks::Write(path, shape.parts));
+    ASSERT_EQ(shapes.size(), expected.size());
+    for (qsizetype n = 0; n < shapes.size(); ++n) {
+        SCOPED_TRACE(shapes[n].what);
+        const QString path = dir.filePath(QStringLiteral("workbook%1.xlsx").arg(n + 1));
+        ASSERT_TRUE(HostileWorkbooks::Write(path, shapes[n].parts));
         qsizetype rows = 0;
         QString error;
         EXPECT_TRUE(ReadData(path, rows, error)) << error.toStdString();
-        EXPECT_EQ(rows, expected[n++]);
+        EXPECT_EQ(rows, expected[n]);
     }
+}
+
+TEST(HostileWorkbooks, OrdinaryWorkbooksWithRepetitiveOrLargePartsRead)
+{
+    ExpectRecords(HostileWorkbooks::Repetitive(), {2, 2, 199999});
+}
+
+// Lists as long as a data source takes, on sheets whose bordered area holds
+// four to eight times as many empty formatted cells as values: they were
+// refused as too large for the elements they hold.
+TEST(HostileWorkbooks, ListsOnBorderedSheetsRead)
+{
+    ExpectRecords(HostileWorkbooks::Bordered(), {100000, 200000});
 }
 
 } // namespace

@@ -11,27 +11,42 @@ namespace {
 
 using Failure = WorkbookXmlReader::Failure;
 
+// The namespaces the tests' readings know: "urn:m" (1) and "urn:r" (2).
+constexpr int kM = 1, kR = 2;
+const std::vector<WorkbookXmlReader::Namespace> kKnown = {{"urn:m", kM}, {"urn:r", kR}};
+
+// The local name's bytes as the characters they are.
+QString Name(const WorkbookXmlReader& xml)
+{
+    return QString::fromUtf8(xml.name().data(), xml.name().size());
+}
+
 // The tokens of a part, one word each: "<a x=1 y=2>", "'text'", "</a>"; the
-// attributes asked for by name, as the workbook's parsers ask.
-QString Trace(WorkbookXmlReader& xml, const QStringList& attributes = {QStringLiteral("x"), QStringLiteral("y")})
+// attributes asked for by local name, without a namespace, as the
+// workbook's parsers ask, and "id" of the namespace urn:r as ":id". With
+// clark, a start element's name is written with its namespace: "<{urn:m}a>".
+QString Trace(WorkbookXmlReader& xml, const QStringList& attributes = {QStringLiteral("x"), QStringLiteral("y")},
+              bool clark = false)
 {
     QStringList words;
     while (!xml.atEnd()) {
         switch (xml.Next()) {
         case WorkbookXmlReader::StartElement: {
-            QString word = QLatin1Char('<') + QString(xml.name());
+            QString word = QLatin1Char('<') + Name(xml);
+            if (clark && !xml.namespaceUri().isEmpty())
+                word = QStringLiteral("<{%1}%2").arg(WorkbookXmlReader::ToString(xml.namespaceUri()), Name(xml));
             for (const QString& name : attributes) {
                 const QString value = xml.Attribute(QLatin1StringView(name.toLatin1()));
                 if (!value.isEmpty())
                     word += QLatin1Char(' ') + name + QLatin1Char('=') + value;
             }
-            const QString id = xml.PrefixedAttribute(QLatin1StringView("id"));
+            const QString id = xml.Attribute(kR, QLatin1StringView("id"));
             if (!id.isEmpty())
                 word += QStringLiteral(" :id=") + id;
             words.append(word + QLatin1Char('>'));
             break;
         }
-        case WorkbookXmlReader::EndElement: words.append(QStringLiteral("</") + QString(xml.name()) + QLatin1Char('>')); break;
+        case WorkbookXmlReader::EndElement: words.append(QStringLiteral("</") + Name(xml) + QLatin1Char('>')); break;
         case WorkbookXmlReader::Characters: words.append(QLatin1Char('\'') + xml.text() + QLatin1Char('\'')); break;
         default: break;
         }
@@ -45,15 +60,17 @@ struct Read {
     bool documentType = false;
 };
 
-Read ReadAll(const QByteArray& bytes, const WorkbookXmlReader::Limits& limits = {}, qint64 nodes = 1000000)
+// Reads a part whole; with own set, only the elements of that namespace.
+Read ReadAll(const QByteArray& bytes, const WorkbookXmlReader::Limits& limits = {}, int own = WorkbookXmlReader::kNoNamespace,
+             bool clark = false)
 {
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
-    WorkbookReadBudget budget{qint64(1) << 30, nodes};
-    WorkbookXmlReader xml(&device, budget, limits);
+    WorkbookXmlReader xml(&device, limits);
+    xml.SetNamespaces(kKnown, own);
     Read read;
-    read.trace = Trace(xml);
+    read.trace = Trace(xml, {QStringLiteral("x"), QStringLiteral("y")}, clark);
     read.failure = xml.GetFailure();
     read.documentType = xml.DeclaresDocumentType();
     return read;
@@ -88,18 +105,20 @@ private:
     qint64 m_nGiven = 0;
 };
 
+// A part and the tokens it reads as (see Trace).
+struct TraceCase {
+    const char* what;
+    QByteArray xml;
+    const char* trace;
+};
+
 TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
 {
-    struct Case {
-        const char* what;
-        QByteArray xml;
-        const char* trace;
-    };
-    const Case cases[] = {
+    const TraceCase cases[] = {
         {"declaration, mark, spaces around the element", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a x=\"1\">t</a>\n",
          "<a x=1> 't' </a>"},
         {"empty elements end at once", "<a><b x='2'/><c/></a>", "<a> <b x=2> </b> <c> </c> </a>"},
-        {"prefixes: local names, and a prefixed id", "<m:a xmlns:m=\"u\" xmlns:r=\"v\"><m:b r:id=\"rId1\" id=\"plain\"/></m:a>",
+        {"prefixes: local names, and a prefixed id", "<m:a xmlns:m=\"u\" xmlns:r=\"urn:r\"><m:b r:id=\"rId1\" id=\"plain\"/></m:a>",
          "<a> <b :id=rId1> </b> </a>"},
         {"attributes in either quotes, spaces around =", "<a y = 'say \"hi\"'   x=\"it's\" />", "<a x=it's y=say \"hi\"> </a>"},
         {"predefined entities and character references",
@@ -114,7 +133,7 @@ TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
          "<a>" + QByteArray("<b/>").repeated(20000) + "</a>",
          nullptr},
     };
-    for (const Case& c : cases) {
+    for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Read read = ReadAll(c.xml);
         EXPECT_EQ(read.failure, Failure::None);
@@ -137,6 +156,17 @@ TEST(WorkbookXmlReader, ReadsWhatWorkbookPartsHold)
     EXPECT_EQ(ReadAll(utf16be).trace, QStringLiteral("<a x=\u00e9\u4e2d> '\u00fc' </a>"));
     EXPECT_EQ(ReadAll(utf16le.mid(2)).trace, QStringLiteral("<a x=\u00e9\u4e2d> '\u00fc' </a>"));
     EXPECT_EQ(ReadAll(latin1).trace, QStringLiteral("<a x=\u00e9> '\u00fc' </a>"));
+
+    // A character outside the first plane whose two UTF-16 halves fall in
+    // two reads of the device is one character still.
+    const QString wide = QLatin1Char('x') + QString(QStringLiteral("\U0001F600")).repeated(20000);
+    const QString element = QStringLiteral("<a>") + wide + QStringLiteral("</a>");
+    QByteArray split("\xFF\xFE");
+    split.append(reinterpret_cast<const char*>(element.utf16()), element.size() * 2);
+    ASSERT_EQ(split.mid(64 * 1024 - 2, 2), QByteArray("\x3D\xD8"));   // a high half ends the first read
+    const Read read = ReadAll(split);
+    EXPECT_EQ(read.failure, Failure::None);
+    EXPECT_TRUE(read.trace == QStringLiteral("<a> '") + wide + QStringLiteral("' </a>"));
 }
 
 TEST(WorkbookXmlReader, WhatIsNotWellFormedIsDamaged)
@@ -180,6 +210,164 @@ TEST(WorkbookXmlReader, WhatIsNotWellFormedIsDamaged)
     }
 }
 
+// Names, namespaces, references and characters read as a standard XML
+// processor with namespaces reads them.
+TEST(WorkbookXmlReader, ReadsNamespacesNamesAndCharactersAsXmlDoes)
+{
+    const TraceCase cases[] = {
+        {"a default namespace, a prefix bound to it, and one taken back",
+         "<a xmlns=\"urn:m\"><p:b xmlns:p=\"urn:m\"/><c xmlns=\"\"><d/></c></a>",
+         "<{urn:m}a> <{urn:m}b> </b> <c> <d> </d> </c> </a>"},
+        {"a prefix bound again inside", "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/><p:c/></p:a>",
+         "<{urn:1}a> <{urn:2}b> </b> <{urn:1}c> </c> </a>"},
+        {"an attribute without a prefix is in no namespace, whatever the default",
+         "<a xmlns=\"urn:r\" x=\"1\" id=\"2\"/>", "<{urn:r}a x=1> </a>"},
+        {"an attribute by its namespace, whatever its prefix", "<a xmlns:q=\"urn:r\" q:id=\"7\" q:x=\"8\"/>", "<a :id=7> </a>"},
+        {"one local name in two namespaces", "<a xmlns:p=\"urn:1\" xmlns:q=\"urn:2\" p:x=\"1\" q:x=\"2\" x=\"3\"/>", "<a x=3> </a>"},
+        {"the prefix xml needs no declaration, and may be declared as it is",
+         "<a xml:space=\"preserve\" xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"> x </a>", "<a> ' x ' </a>"},
+        {"names of letters XML allows beyond ASCII",
+         "<\xC3\xA9:\xC3\xBC xmlns:\xC3\xA9=\"urn:e\" x=\"1\"><a\xC2\xB7" "b/><_x.y-z\xCC\x80/><\xE4\xB8\xAD\xF0\x90\x80\x80/></\xC3\xA9:\xC3\xBC>",
+         "<{urn:e}\xC3\xBC x=1> <a\xC2\xB7" "b> </a\xC2\xB7" "b> <_x.y-z\xCC\x80> </_x.y-z\xCC\x80> <\xE4\xB8\xAD\xF0\x90\x80\x80> </\xE4\xB8\xAD\xF0\x90\x80\x80> </\xC3\xBC>"},
+        {"a namespace named with a reference", "<p:a xmlns:p=\"urn:a&amp;b\"/>", "<{urn:a&b}a> </a>"},
+        {"character references with leading zeros",
+         "<a x=\"&#x0000000041;&#00000000066;\">&#x0000000041;&#0000000000000000000067;</a>", "<a x=AB> 'AC' </a>"},
+        {"a byte order mark past the start is a character",
+         "<a x=\"&#xFEFF;v\">&#xFEFF;x</a>", "<a x=\uFEFFv> '\uFEFFx' </a>"},
+        {"the same, written as its bytes", "\xEF\xBB\xBF<a x=\"\xEF\xBB\xBFv\">\xEF\xBB\xBFx</a>", "<a x=\uFEFFv> '\uFEFFx' </a>"},
+        {"brackets and '>' in text and values", "<a x=\"]]>\">a]]b]>c]</a>", "<a x=]]>> 'a]]b]>c]' </a>"},
+        {"the characters XML allows at its edges",
+         "<a>\t\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF\xC2\x80\x7F&#xD7FF;&#x10FFFF;</a>",
+         "<a> '\t\uE000\uFFFD\U0010FFFF\u0080\x7F\uD7FF\U0010FFFF' </a>"},
+        {"comments with single dashes, instructions of other names", "<?xml-stylesheet href=\"a\"?><a><!-- a-b - c --><?x-y z?></a>",
+         "<a> </a>"},
+        {"a declaration with every part, in single quotes and spaces",
+         "<?xml  version = '1.0'  encoding = 'utf-8' standalone = 'no' ?><a/>", "<a> </a>"},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = ReadAll(c.xml, {}, WorkbookXmlReader::kNoNamespace, true);
+        EXPECT_EQ(read.failure, Failure::None);
+        EXPECT_EQ(read.trace.toStdString(), c.trace);
+    }
+
+    // Reading only one namespace passes over every other element with its
+    // content, and an element's text leaves theirs out.
+    const QByteArray mixed = "<a xmlns=\"urn:m\" xmlns:o=\"urn:o\"><o:c><b x=\"1\"/>hidden</o:c><b x=\"2\">shown</b>"
+                             "<x xmlns=\"\"><b/></x><o:t>B</o:t><p:b xmlns:p=\"urn:m\" x=\"3\"/></a>";
+    EXPECT_EQ(ReadAll(mixed, {}, kM).trace, QStringLiteral("<a> <b x=2> 'shown' </b> <b x=3> </b> </a>"));
+    {
+        QBuffer device;
+        device.setData("<t xmlns=\"urn:m\" xmlns:o=\"urn:o\">A<o:t>B<t>b</t></o:t><!---->C<![CDATA[D]]></t>");
+        device.open(QIODevice::ReadOnly);
+        WorkbookXmlReader xml(&device);
+        xml.SetNamespaces(kKnown, kM);
+        ASSERT_EQ(xml.Next(), WorkbookXmlReader::StartElement);
+        EXPECT_EQ(xml.namespaceNumber(), kM);
+        EXPECT_EQ(xml.ElementText(), QStringLiteral("ACD"));
+        EXPECT_TRUE(xml.isEndElement());
+        EXPECT_EQ(xml.Next(), WorkbookXmlReader::EndDocument);
+    }
+    // What passed over is checked all the same.
+    EXPECT_EQ(ReadAll("<a xmlns=\"urn:m\"><o:c xmlns:o=\"urn:o\"><b x=\"1\" x=\"2\"/></o:c></a>", {}, kM).failure,
+              Failure::Damaged);
+    EXPECT_EQ(ReadAll("<a xmlns=\"urn:m\"><o:c xmlns:o=\"urn:o\">&e;</o:c></a>", {}, kM).failure, Failure::Damaged);
+}
+
+TEST(WorkbookXmlReader, WhatXmlWithNamespacesDoesNotAllowIsDamaged)
+{
+    QByteArray manyAttributes = "<a";
+    for (int i = 0; i < 20; ++i)
+        manyAttributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray utf16Lone = QByteArrayView("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0", 18).toByteArray();
+    const QByteArray utf16Odd = QByteArrayView("\xFF\xFE<\0a\0/\0>\0 ", 11).toByteArray();
+    struct Case {
+        const char* what;
+        QByteArray xml;
+    };
+    const Case cases[] = {
+        // Attributes twice.
+        {"an attribute twice", "<c r=\"D2\" r=\"B2\"/>"},
+        {"an attribute twice by two prefixes of one namespace", "<a xmlns:a=\"urn:x\" xmlns:b=\"urn:x\" a:x=\"1\" b:x=\"2\"/>"},
+        {"a prefix declared twice", "<a xmlns:p=\"urn:1\" xmlns:p=\"urn:2\"/>"},
+        {"the default namespace declared twice", "<a xmlns=\"urn:1\" xmlns=\"urn:1\"/>"},
+        {"an attribute twice among many", manyAttributes + " a13=\"\"/>"},
+        {"two prefixes of one namespace among many", manyAttributes + " xmlns:p=\"urn:x\" xmlns:q=\"urn:x\" p:v=\"\" q:v=\"\"/>"},
+        // Names.
+        {"an element named with a digit first", "<a><1v>x</1v></a>"},
+        {"an attribute named with a digit first", "<a 1x=\"2\"/>"},
+        {"a name starting with '-'", "<-a/>"},
+        {"a name starting with '.'", "<.a/>"},
+        {"a name of two colons", "<a:b:c xmlns:a=\"urn:a\"/>"},
+        {"a name starting with a colon", "<:a/>"},
+        {"a name ending with a colon", "<a: xmlns:a=\"urn:a\"/>"},
+        {"a name holding a character no name may hold", "<a\xC3\x97/>"},
+        {"a name starting with a character only later ones may be", "<\xC2\xB7" "a/>"},
+        {"a name starting with a combining mark", "<\xCC\x80" "a/>"},
+        {"an instruction named with a colon", "<a><?p:q x?></a>"},
+        // Namespaces.
+        {"an element prefix never declared", "<p:a/>"},
+        {"an attribute prefix never declared", "<a p:x=\"1\"/>"},
+        {"a prefix declared only in a sibling", "<a><b xmlns:p=\"urn:p\"/><p:c/></a>"},
+        {"a prefix declared empty", "<a xmlns:p=\"\"/>"},
+        {"an element of the prefix xmlns", "<xmlns:a/>"},
+        {"the prefix xmlns declared", "<a xmlns:xmlns=\"http://www.w3.org/2000/xmlns/\"/>"},
+        {"the prefix xml bound elsewhere", "<a xmlns:xml=\"urn:x\"/>"},
+        {"another prefix bound to xml's namespace", "<a xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>"},
+        // Bytes and characters.
+        {"a byte no UTF-8 holds", "<a>\xFF</a>"},
+        {"a continuation byte alone", "<a>\x80</a>"},
+        {"a character cut short", "<a>\xC3</a>"},
+        {"a character cut by the part's end", "<a/>\xE4\xB8"},
+        {"an overlong form of '/'", "<a>\xC0\xAF</a>"},
+        {"an overlong three-byte form", "<a>\xE0\x80\xAF</a>"},
+        {"an overlong four-byte form", "<a>\xF0\x80\x80\xAF</a>"},
+        {"a surrogate written in UTF-8", "<a>\xED\xA0\x80</a>"},
+        {"a character past U+10FFFF", "<a>\xF4\x90\x80\x80</a>"},
+        {"a bad byte in an attribute value", "<a x=\"\xFE\"/>"},
+        {"a bad byte in a name", "<a\xFF/>"},
+        {"U+FFFE", "<a>\xEF\xBF\xBE</a>"},
+        {"U+FFFF in a comment", "<a><!-- \xEF\xBF\xBF --></a>"},
+        {"a control character in text", "<a>x\x01y</a>"},
+        {"a control character in an attribute value", "<a x=\"\x1F\"/>"},
+        {"a control character in a CDATA section", "<a><![CDATA[\x08]]></a>"},
+        {"a control character between tags", "<a/>\x0C"},
+        {"a zero byte", QByteArrayView("<a>\0</a>", 8).toByteArray()},
+        {"a second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF<a/>"},
+        {"a lone surrogate in UTF-16", utf16Lone},
+        {"UTF-16 cut in the middle of a unit", utf16Odd},
+        {"a control character in ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\x02</a>"},
+        // References and markup.
+        {"a reference to U+FFFE", "<a>&#xFFFE;</a>"},
+        {"a reference to a control character", "<a>&#1;</a>"},
+        {"a reference to a surrogate", "<a>&#xD800;</a>"},
+        {"a reference with a capital X", "<a>&#X41;</a>"},
+        {"a reference without digits", "<a>&#x;</a>"},
+        {"an ampersand alone", "<a>a & b</a>"},
+        {"a reference without its semicolon", "<a>&amp b</a>"},
+        {"an undeclared entity in an attribute no one asks for", "<a z=\"&e;\"/>"},
+        {"an undeclared entity in text no one asks for", "<a><b>&nbsp;</b></a>"},
+        {"\"]]>\" in text", "<a>x]]>y</a>"},
+        {"\"--\" in a comment", "<a><!-- a -- b --></a>"},
+        {"a comment ending in '-'", "<a><!-- a ---></a>"},
+        {"an XML declaration after the element", "<a/><?xml version=\"1.0\"?>"},
+        {"an XML declaration after spaces", " <?xml version=\"1.0\"?><a/>"},
+        {"an XML declaration in capitals", "<?XML version=\"1.0\"?><a/>"},
+        {"an XML declaration without its version", "<?xml encoding=\"UTF-8\"?><a/>"},
+        {"an XML declaration of version 2", "<?xml version=\"2.0\"?><a/>"},
+        {"an XML declaration with its parts out of order", "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>"},
+        {"an XML declaration standing alone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>"},
+        {"an XML declaration with more than it may hold", "<?xml version=\"1.0\" x=\"1\"?><a/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = ReadAll(c.xml);
+        EXPECT_EQ(read.failure, Failure::Damaged) << read.trace.toStdString();
+        // Reading one namespace only checks all the same.
+        EXPECT_EQ(ReadAll(c.xml, {}, kM).failure, Failure::Damaged);
+    }
+}
+
 // Each bound holds at its limit and refuses one past it; and on a part that
 // never ends, it is checked on the bytes as they come in, so the reading
 // stops within a chunk or two of the bound, whatever the tag would become.
@@ -191,17 +379,18 @@ TEST(WorkbookXmlReader, BoundsAreCheckedOnTheBytesAsTheyComeIn)
     limits.namespacesInScope = 4;
     limits.tagBytes = 100;
     limits.valueBytes = 1000;
+    // n attributes name0 to name(n-1); namespace declarations get a name.
     const auto attrs = [](int n, const char* name = "a") {
+        const QByteArray value = QByteArray(name).startsWith("xmlns") ? "urn:u" : "";
         QByteArray out;
         for (int i = 0; i < n; ++i)
-            out += ' ' + QByteArray(name) + QByteArray::number(i) + "=\"\"";
+            out += ' ' + QByteArray(name) + QByteArray::number(i) + "=\"" + value + "\"";
         return out;
     };
     struct Case {
         const char* what;
         QByteArray xml;
         Failure failure;
-        qint64 nodes = 1000;
     };
     const Case cases[] = {
         {"nesting at the limit", QByteArray("<a>").repeated(8) + QByteArray("</a>").repeated(8), Failure::None},
@@ -220,12 +409,10 @@ TEST(WorkbookXmlReader, BoundsAreCheckedOnTheBytesAsTheyComeIn)
         {"a CDATA section past it", "<a><![CDATA[" + QByteArray(1001, 't') + "]]></a>", Failure::TooLarge},
         {"an element's text gathered past it", "<a>" + QByteArray("<b>" + QByteArray(600, 't') + "</b>").repeated(2) + "</a>",
          Failure::None},
-        {"nodes within the budget", "<a>" + QByteArray("<b/><!----><?x?>").repeated(3) + "</a>", Failure::None, 10},
-        {"nodes past it", "<a>" + QByteArray("<b/><!----><?x?>").repeated(3) + "</a>", Failure::TooLarge, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ReadAll(c.xml, limits, c.nodes).failure, c.failure);
+        EXPECT_EQ(ReadAll(c.xml, limits).failure, c.failure);
     }
 
     // ElementText gathers an element's text across its children, within the
@@ -234,8 +421,7 @@ TEST(WorkbookXmlReader, BoundsAreCheckedOnTheBytesAsTheyComeIn)
         QBuffer device;
         device.setData("<a>" + QByteArray("<b>" + QByteArray(600, 't') + "</b>").repeated(2) + "</a>");
         device.open(QIODevice::ReadOnly);
-        WorkbookReadBudget budget{1 << 20, 100};
-        WorkbookXmlReader xml(&device, budget, limits);
+        WorkbookXmlReader xml(&device, limits);
         ASSERT_EQ(xml.Next(), WorkbookXmlReader::StartElement);
         EXPECT_TRUE(xml.ElementText().isEmpty());
         EXPECT_TRUE(xml.TooLarge());
@@ -252,14 +438,12 @@ TEST(WorkbookXmlReader, BoundsAreCheckedOnTheBytesAsTheyComeIn)
         {"an attribute value", "<a x=\"", "v"},
         {"a text", "<a>", "t"},
         {"a comment", "<a><!--", "-"},
-        {"empty elements", "<a>", "<b/>"},
         {"elements never closed", "", "<a>"},
     };
     for (const Endless& e : endless) {
         SCOPED_TRACE(e.what);
         EndlessDevice device(e.head, e.unit);
-        WorkbookReadBudget budget{qint64(1) << 40, 1000};
-        WorkbookXmlReader xml(&device, budget, limits);
+        WorkbookXmlReader xml(&device, limits);
         while (!xml.atEnd())
             xml.Next();
         EXPECT_TRUE(xml.TooLarge()) << xml.errorString().toStdString();

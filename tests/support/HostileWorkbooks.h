@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -21,6 +23,9 @@ struct Part {
     QByteArray unit;
     qint64 repeat = 0;
     QByteArray tail;
+    // When set, the repeated content is made anew each time: make(i) for i
+    // from 0 to repeat, in place of the unit.
+    std::function<QByteArray(qint64)> make = {};
 };
 using Parts = QList<Part>;
 
@@ -33,10 +38,17 @@ inline bool Write(const QString& path, const Parts& parts)
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name)) || file.write(part.head) != part.head.size())
             return false;
+        for (qint64 i = 0; part.make && i < part.repeat;) {
+            QByteArray block;
+            for (; i < part.repeat && block.size() < (1 << 20); ++i)
+                block += part.make(i);
+            if (file.write(block) != block.size())
+                return false;
+        }
         // The unit in blocks of about a megabyte.
         const qint64 perBlock = part.unit.isEmpty() ? 0 : std::max<qint64>(1, (qint64(1) << 20) / part.unit.size());
         const QByteArray block = part.unit.repeated(std::min(perBlock, part.repeat));
-        qint64 left = part.repeat;
+        qint64 left = part.make ? 0 : part.repeat;
         while (left > 0) {
             const qint64 units = std::min(perBlock, left);
             const QByteArray bytes = units == perBlock ? block : part.unit.repeated(units);
@@ -135,6 +147,15 @@ inline Parts Inserted(const QString& name, const QByteArray& before, const QByte
     part.unit = unit;
     part.repeat = repeat;
     return parts;
+}
+
+// "A", "B", ... "Z", "AA", ... for the column of that number (from 0).
+inline QByteArray ColumnName(int column)
+{
+    QByteArray name;
+    for (++column; column > 0; column = (column - 1) / 26)
+        name.prepend(char('A' + (column - 1) % 26));
+    return name;
 }
 
 inline QByteArray Numbered(const QByteArray& pattern, int from, int count)
@@ -272,6 +293,22 @@ inline QList<Shape> Full()
         {"a million cells of one shared string", thousandRowsOf("<c t=\"s\"><v>1</v></c>")},
         {"two million shared strings", Inserted(strings, {}, "<si><t>a</t></si>", 2 * (1 << 20) - 4, {})},
         {"a 30 MB number format used by 65,535 cell formats", LongFormatForEveryCellFormat(30 << 20)},
+        // About as many namespaces as a part may have in force, and
+        // elements of the first declared of them.
+        {"250 namespace declarations on a sheet's elements, then 2 million elements of the first", [] {
+             Parts parts = Ordinary();
+             Part& part = Find(parts, QStringLiteral("xl/worksheets/sheet1.xml"));
+             part.head.replace("<worksheet ", "<worksheet" + Numbered(" xmlns:p#=\"urn:p#\"", 0, 125) + " ");
+             part.head.replace("<sheetData>", "<sheetData" + Numbered(" xmlns:q#=\"urn:q#\"", 0, 125) + ">");
+             part.unit = "<p0:x/>";
+             part.repeat = 2000000;
+             return parts;
+         }()},
+        // Nothing a data source takes, only bytes: what one reading of a
+        // small file may inflate, all of it read.
+        {"a sheet of 31 MB of empty formatted cells (within what one reading may inflate)",
+         Inserted(QStringLiteral("xl/worksheets/sheet1.xml"), {}, "<row>" + QByteArray("<c s=\"1\"/>").repeated(100) + "</row>",
+                  (qint64(31) << 20) / 1011, {})},
         {"1.8 million shared strings and a million cells that use them", [&] {
              Parts parts = thousandRowsOf("<c t=\"s\"><v>1799999</v></c>");
              Part& part = Find(parts, strings);
@@ -324,6 +361,67 @@ inline QList<Shape> Repetitive()
         shapes.append({"200,000 records of five columns", parts});
     }
     return shapes;
+}
+
+// Lists on a sheet formatted as a prepared template formats it: every cell
+// of a bordered area written, the empty ones as formatted cells without a
+// value (<c r="F2" s="1"/>), as spreadsheet programs save them. Records of
+// five columns, in an area of that many columns; the rows are made as the
+// part is written, each its own, so the file is as large as a real one.
+inline QList<Shape> Bordered()
+{
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const auto bordered = [&](qint64 records, int columns) {
+        Parts parts = Ordinary();
+        Part& part = Find(parts, sheet);
+        const QByteArray spans = "\" spans=\"1:" + QByteArray::number(columns) + "\">";
+        QList<QByteArray> refs;
+        for (int c = 0; c < columns; ++c)
+            refs.append("<c r=\"" + ColumnName(c));
+        const auto row = [=](qint64 index) {
+            const QByteArray r = QByteArray::number(index + 1);
+            QByteArray out;
+            out.reserve(64 + columns * 48);
+            out += "<row r=\"";
+            out += r;
+            out += spans;
+            for (int c = 0; c < columns; ++c) {
+                out += refs[c];
+                out += r;
+                out += "\" s=\"1\"";
+                if (c >= 5) {
+                    out += "/>";
+                } else if (index == 0) {
+                    out += " t=\"inlineStr\"><is><t>Column ";
+                    out += char('1' + c);
+                    out += "</t></is></c>";
+                } else if (c == 0) {
+                    out += " t=\"inlineStr\"><is><t>Name ";
+                    out += r;
+                    out += "</t></is></c>";
+                } else if (c == 1) {
+                    out += " t=\"s\"><v>";
+                    out += char('0' + index % 3);
+                    out += "</v></c>";
+                } else {
+                    out += "><v>";
+                    out += QByteArray::number(index * (c + 3) % 10007 * 0.25);
+                    out += "</v></c>";
+                }
+            }
+            out += "</row>";
+            return out;
+        };
+        part = {sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + MainNs() + "><sheetData>", {}, records + 1,
+                "</sheetData></worksheet>", row};
+        Find(parts, QStringLiteral("xl/styles.xml")).head += "<xf numFmtId=\"0\" borderId=\"1\" applyBorder=\"1\"/>";
+        return parts;
+    };
+    return {
+        {"100,000 records of five columns on a sheet bordered over A:AN (ordinary)", bordered(100000, 40)},
+        {"200,000 records of five columns in a bordered area of 20 columns (ordinary, the cell limit)", bordered(200000, 20)},
+    };
+
 }
 
 } // namespace HostileWorkbooks
