@@ -133,18 +133,22 @@ void MakeRoomForTitle(QDialog& dialog)
     if (qobject_cast<QMessageBox*>(&dialog))
         return;
     const int need = TitleBarWidth(dialog.windowTitle());
-    QLayout* layout = dialog.layout();
-    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
-        // The layout alone sizes the dialog: a strut across a column of
-        // rows gives it the width.
+    if (QLayout* layout = dialog.layout()) {
+        // The room goes into the layout, which keeps sizing the dialog: a
+        // minimum width set on the dialog itself would take the place of
+        // the layout's, and a dialog smaller than its controls need would
+        // then squeeze them, cutting their texts.
         auto* box = qobject_cast<QBoxLayout*>(layout);
-        if (!box || layout->totalSizeHint().width() >= need)
+        if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+            // A strut across a column of rows gives it the width.
+            if (box->totalMinimumSize().width() < need) {
+                const QMargins margins = box->contentsMargins();
+                box->addStrut(need - margins.left() - margins.right());
+            }
             return;
-        if (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop) {
-            const QMargins margins = box->contentsMargins();
-            box->addStrut(need - margins.left() - margins.right());
         }
-        return;
+        if (layout->sizeConstraint() == QLayout::SetFixedSize || layout->totalMinimumSize().width() >= need)
+            return;
     }
     if (dialog.minimumWidth() >= need)
         return;
