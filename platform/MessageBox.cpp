@@ -137,18 +137,22 @@ void MakeRoomForTitle(QDialog& dialog)
         // The room goes into the layout, which keeps sizing the dialog: a
         // minimum width set on the dialog itself would take the place of
         // the layout's, and a dialog smaller than its controls need would
-        // then squeeze them, cutting their texts.
+        // then squeeze them, cutting their texts. Nothing asks the layout
+        // for its sizes before the dialog shows: a dialog that fills its
+        // controls as it shows would otherwise open at the sizes of its
+        // empty controls.
         auto* box = qobject_cast<QBoxLayout*>(layout);
         if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
-            // A strut across a column of rows gives it the width.
-            if (box->totalMinimumSize().width() < need) {
-                const QMargins margins = box->contentsMargins();
-                box->addStrut(need - margins.left() - margins.right());
+            // A strut across a column of rows gives it the width, once.
+            static const char* const kTitleRoom = "pressmoorTitleRoom";
+            const QMargins margins = box->contentsMargins();
+            const int strut = need - margins.left() - margins.right();
+            if (dialog.property(kTitleRoom).toInt() < strut) {
+                box->addStrut(strut);
+                dialog.setProperty(kTitleRoom, strut);
             }
-            return;
         }
-        if (layout->sizeConstraint() == QLayout::SetFixedSize || layout->totalMinimumSize().width() >= need)
-            return;
+        return;
     }
     if (dialog.minimumWidth() >= need)
         return;

@@ -34,6 +34,10 @@
 #include "properties/CSpellCheckDlg.h"
 #include "properties/CTextEntryDlg.h"
 
+#include <QColorDialog>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -62,6 +66,9 @@ struct DialogLayoutTest : ::testing::Test {
 
 TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsWholeAtItsDefaultSize)
 {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(settings.Path()).filePath(QStringLiteral("print.pdf")));
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QDialog>(QWidget*)> make;
@@ -87,6 +94,8 @@ TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsWholeAtItsDefaultSize)
         {"Open picture", [](QWidget* p) {
              return std::make_unique<CBmpDialog>(true, QString(), QString(), QString(), p);
          }},
+        {"Background colour", [](QWidget* p) { return std::make_unique<QColorDialog>(p); }},
+        {"Print", [&printer](QWidget* p) { return std::make_unique<QPrintDialog>(&printer, p); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +113,30 @@ TEST_F(DialogLayoutTest, EveryDialogShowsItsTextsWholeAtItsDefaultSize)
         EXPECT_TRUE(shown);
         EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'|').toStdString();
     }
+}
+
+TEST_F(DialogLayoutTest, ThePrintDialogOpensAtTheSizeItsFieldsAskFor)
+{
+    // It fills its printer list and fields as it shows: run as the program
+    // runs it, it is as wide as it asks to be, and the printer's name and
+    // the file name show whole.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(settings.Path()).filePath(QStringLiteral("print.pdf")));
+    QPrintDialog dialog(&printer, frame);
+    QSize size;
+    QSize hint;
+    const DialogResponder previous = SetDialogResponder([&](QDialog& d) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ProcessEvents();
+        size = d.size();
+        hint = d.sizeHint();
+        return int(QDialog::Rejected);
+    });
+    RunModalDialog(dialog);
+    SetDialogResponder(previous);
+    EXPECT_GE(size.width(), hint.width());
+    EXPECT_GE(size.height(), hint.height());
 }
 
 TEST_F(DialogLayoutTest, EveryPropertiesPageShowsItsTextsWholeAtTheBarsSize)
