@@ -35,10 +35,7 @@ struct UnchangedApplyTest : PaneFixture {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
     }
 
     // Puts the element on the page, selected and shown in the pane on the
@@ -145,9 +142,16 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
         std::function<void()> change;
     };
     CModelessPropSheet& s = *sheet;
+    const std::function<CElement*()> rectangle = [] { return new CRectangle(QPoint(150, 150), QPoint(350, 250)); };
+    const std::function<CElement*()> text = [] { return new CText(QPoint(150, 150), QPoint(350, 250)); };
+    const std::function<CElement*()> line = [] {
+        auto* made = new CLine(QPoint(100, 100), QPoint(300, 250));
+        made->m_nKind = kindLine;
+        return made;
+    };
     const Case cases[] = {
         {"Style: Apply",
-         [] { return new CRectangle(QPoint(150, 150), QPoint(350, 250)); },
+         rectangle,
          &s.m_pageStyle,
          [&] { Click(s.m_pageStyle.m_btnApply); },
          [&] {
@@ -156,7 +160,7 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
              Click(s.m_pageStyle.m_btnApply);
          }},
         {"Style: the border style list, taken by Apply",
-         [] { return new CRectangle(QPoint(150, 150), QPoint(350, 250)); },
+         rectangle,
          &s.m_pageStyle,
          [&] {
              Choose(s.m_pageStyle.m_cboStyle, s.m_pageStyle.m_cboStyle->currentIndex());
@@ -167,16 +171,12 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
              Click(s.m_pageStyle.m_btnApply);
          }},
         {"Style: No Fill ticked and cleared",
-         [] { return new CRectangle(QPoint(150, 150), QPoint(350, 250)); },
+         rectangle,
          &s.m_pageStyle,
          [&] { Click(s.m_pageStyle.m_btnApply); },
          [&] { Click(s.m_pageStyle.m_chkNoFill); }},
         {"Line: Apply",
-         [] {
-             auto* line = new CLine(QPoint(100, 100), QPoint(300, 250));
-             line->m_nKind = kindLine;
-             return line;
-         },
+         line,
          &s.m_pageLine,
          [&] { Click(s.m_pageLine.m_btnApply); },
          [&] {
@@ -184,16 +184,12 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
              Click(s.m_pageLine.m_btnApply);
          }},
         {"Line: the line style list",
-         [] {
-             auto* line = new CLine(QPoint(100, 100), QPoint(300, 250));
-             line->m_nKind = kindLine;
-             return line;
-         },
+         line,
          &s.m_pageLine,
          [&] { Choose(s.m_pageLine.m_cboStyle, s.m_pageLine.m_cboStyle->currentIndex()); },
          [&] { Choose(s.m_pageLine.m_cboStyle, s.m_pageLine.m_cboStyle->currentIndex() == 3 ? 1 : 3); }},
         {"Size & Pos: Apply",
-         [] { return new CRectangle(QPoint(150, 150), QPoint(350, 250)); },
+         rectangle,
          &s.m_pageSizePos,
          [&] { Click(s.m_pageSizePos.m_btnApply); },
          [&] {
@@ -201,7 +197,7 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
              Click(s.m_pageSizePos.m_btnApply);
          }},
         {"Text: Apply",
-         [] { return new CText(QPoint(150, 150), QPoint(350, 250)); },
+         text,
          &s.m_pageText,
          [&] { Click(s.m_pageText.m_btnApply); },
          [&] {
@@ -210,7 +206,7 @@ TEST_F(UnchangedApplyTest, EveryPageAppliesWithoutAStepUntilSomethingChanges)
              Click(s.m_pageText.m_btnApply);
          }},
         {"Text: the alignment already chosen",
-         [] { return new CText(QPoint(150, 150), QPoint(350, 250)); },
+         text,
          &s.m_pageText,
          [&] {
              for (QRadioButton* radio : s.m_pageText.m_radHAlign)
