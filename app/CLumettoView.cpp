@@ -105,8 +105,13 @@ CLumettoView::CLumettoView(CLumettoDoc* doc, QWidget* parent)
             SyncPropertiesPane();
         });
         // Whatever changed the publication (a nudge, a drag, a command, Undo
-        // or Redo, the pane itself), the pane shows the values it left.
-        connect(doc, &Document::edited, this, &CLumettoView::SyncPropertiesPane);
+        // or Redo, the pane itself), the pane shows the values it left, and
+        // the commands (Undo first) are enabled by the publication as it is
+        // now, also when the change came from the pane.
+        connect(doc, &Document::edited, this, [this]() {
+            SyncPropertiesPane();
+            RequestCommandUpdate();
+        });
     }
     UpdateScrollBars();
 }

@@ -20,11 +20,13 @@
 #include <QRgb>
 #include <QSize>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CChildFrame;
 class CElement;
 class CLumettoDoc;
+class ElementEditStep;
 class CMainFrame;
 class CMyEdit;
 class QAction;
@@ -200,6 +202,11 @@ public:
     qintptr OnApplyProperties(quintptr wParam, qintptr lParam);
     qintptr OnApplyShadowAll(quintptr wParam, qintptr lParam);
     qintptr OnApplyImageEffect(quintptr wParam, qintptr lParam);
+    // After an edit of one element: an edit that changed it keeps its undo
+    // step, marks the publication modified and repaints; one that changed
+    // nothing leaves undo, redo and the modified flag alone and has the pane
+    // show the element's values again.
+    void FinishElementEdit(std::optional<ElementEditStep>& step);
     qintptr OnImageBackup(quintptr wParam, qintptr lParam);
 
     // After a page was inserted: the page tabs show the current page, with

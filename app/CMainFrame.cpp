@@ -164,6 +164,7 @@ bool CMainFrame::LoadFrame()
         // The properties pane follows the publication in front once the
         // windows have settled; with none left it shows the blank page.
         QTimer::singleShot(0, this, [this]() {
+            ShowActivePublicationPanes();
             if (CLumettoView* view = GetActiveView())
                 view->SyncPropertiesPane();
             else
@@ -480,6 +481,7 @@ CChildFrame* CMainFrame::CreateChildFrame(CLumettoDoc* doc)
         QMetaObject::invokeMethod(this, [this]() {
             UpdateMenus();
             UpdateFrameTitle();
+            ShowActivePublicationPanes();
             m_commands->RequestUpdate();
         }, Qt::QueuedConnection);
     });

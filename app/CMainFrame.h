@@ -102,6 +102,12 @@ public:
     // position, size, zoom) their captions, so nothing of the closed
     // publication stays on show.
     void ClearPublicationPanes();
+    // The status-bar panes of the publication in front (its print size, zoom
+    // and selection), or their names when none is open. The publication
+    // windows call it once the window in front changed or one closed: the
+    // view left in front may not paint again, and its painting is what
+    // otherwise brings the panes up to date.
+    void ShowActivePublicationPanes();
 
     // Long operations: a progress bar in the message pane. StepProgress
     // lets waiting paint and timer events run, never user input, so nothing
@@ -146,6 +152,8 @@ private:
     void BuildMenus();
     void BuildToolBars();
     void BuildStatusBar();
+    // The names of the publication's status-bar panes in place of their texts.
+    void ShowPublicationPaneNames();
     bool CreatePropertiesBar();
     void SetAccelerators();
     void ToggleBar(QToolBar* bar, bool resetLayout);

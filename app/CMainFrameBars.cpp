@@ -4,6 +4,7 @@
 
 #include "app/CChildFrame.h"
 #include "app/CLumettoApp.h"
+#include "app/CLumettoView.h"
 #include "app/ToolbarIcons.h"
 #include "document/PropertiesPaneLink.h"
 #include "resources/CommandIds.h"
@@ -516,12 +517,25 @@ void CMainFrame::ResetToolbarLayout()
     addToolBar(Qt::TopToolBarArea, m_wndToolBarFormatting);
 }
 
-void CMainFrame::ClearPublicationPanes()
+void CMainFrame::ShowPublicationPaneNames()
 {
     for (const PaneInfo& info : kPanes)
         if (info.id != ID_INDICATOR_CAPS && info.id != ID_INDICATOR_NUM)
             SetPaneText(info.id, QString::fromLatin1(info.text));
+}
+
+void CMainFrame::ClearPublicationPanes()
+{
+    ShowPublicationPaneNames();
     PropertiesPaneLink::ShowElement(nullptr, nullptr, false);
+}
+
+void CMainFrame::ShowActivePublicationPanes()
+{
+    if (CLumettoView* view = GetActiveView())
+        view->UpdateStatusZoomAndSize(view->GetZoom());
+    else
+        ShowPublicationPaneNames();
 }
 
 void CMainFrame::BuildStatusBar()

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -266,6 +267,12 @@ bool RunOptionsDialog(CLumettoView* view)
     if (RunModalDialog(sheet) != QDialog::Accepted)
         return false;
 
+    // What the view shows before, to tell an OK that changed nothing.
+    const auto shown = [view]() {
+        return std::make_tuple(view->m_bDisplayGrid, view->m_clrGrid, view->m_bInnerBorder, view->m_nGridSize,
+                               view->m_nGridType, g_bAntialias, g_bMetricUnits);
+    };
+    const auto before = shown();
     view->m_bDisplayGrid = page.m_bDisplayGrid;
     view->m_clrGrid = page.m_clrGrid;
     view->m_bInnerBorder = page.m_bInnerBorder;
@@ -281,7 +288,7 @@ bool RunOptionsDialog(CLumettoView* view)
     }
 
     view->viewport()->update();
-    if (CLumettoDoc* doc = view->GetDocument())
+    if (CLumettoDoc* doc = view->GetDocument(); doc && shown() != before)
         doc->SetModifiedFlag(true);
     view->SaveGridSettings();
     return true;

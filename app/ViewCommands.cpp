@@ -690,9 +690,10 @@ qintptr CLumettoView::OnApplyProperties(quintptr wParam, qintptr)
     CLumettoDoc* doc = GetDocument();
     if (!doc || doc->m_selection.isEmpty())
         return 0;
+    CElement& element = *doc->m_selection.first();
+    std::optional<ElementEditStep> step;
     try {
-        doc->SaveUndoState(false);
-        CElement& element = *doc->m_selection.first();
+        step.emplace(*doc, element, false);
         // The properties pane writes its pages' values into the element, by
         // the element's kind. Copies, so that a pane rebuilt meanwhile
         // cannot take an operation away while it runs.
@@ -719,12 +720,27 @@ qintptr CLumettoView::OnApplyProperties(quintptr wParam, qintptr)
                 appliers.applyShape(element, 0, nullptr);
             break;
         }
-        doc->SetModifiedFlag(true);
-        Repaint();
     } catch (...) {
         // The element keeps what was written before the failure.
     }
+    FinishElementEdit(step);
     return 0;
+}
+
+void CLumettoView::FinishElementEdit(std::optional<ElementEditStep>& step)
+{
+    CLumettoDoc* doc = GetDocument();
+    if (!doc || !step)
+        return;
+    // Values that change nothing make no undo step and leave the publication
+    // as saved; the pane still shows the element's values again, in place of
+    // what was typed.
+    if (step->Finish()) {
+        doc->SetModifiedFlag(true);
+        Repaint();
+    } else {
+        SyncPropertiesPane();
+    }
 }
 
 qintptr CLumettoView::OnApplyShadowAll(quintptr, qintptr lParam)
@@ -734,7 +750,11 @@ qintptr CLumettoView::OnApplyShadowAll(quintptr, qintptr lParam)
     if (!doc || !settings)
         return 0;
     // Whether each element shows a shadow stays as it is.
+    bool changed = false;
     for (CElement* pElement : std::as_const(doc->m_elements)) {
+        changed = changed || pElement->m_clrShadow != settings->clrShadow
+               || pElement->m_nShadowAlpha != settings->nAlpha || pElement->m_nShadowDX != settings->nDepthX
+               || pElement->m_nShadowDY != settings->nDepthY;
         pElement->m_clrShadow = settings->clrShadow;
         pElement->m_nShadowAlpha = settings->nAlpha;
         pElement->m_nShadowDX = settings->nDepthX;
@@ -743,7 +763,8 @@ qintptr CLumettoView::OnApplyShadowAll(quintptr, qintptr lParam)
     // Elements made later take the same look.
     m_bShadowDefaults = true;
     m_shadowDefaults = *settings;
-    if (!doc->m_elements.isEmpty())
+    // Settings every element has already change nothing.
+    if (changed)
         doc->SetModifiedFlag(true);
     Repaint();
     return 0;
@@ -759,18 +780,23 @@ qintptr CLumettoView::OnApplyImageEffect(quintptr wParam, qintptr lParam)
     Guarded([&] {
         CElement* pElement = doc->m_selection.first();
         auto* pPicture = pElement->m_nKind == kindPicture ? dynamic_cast<CQdImage*>(pElement) : nullptr;
-        if (pPicture) {
-            // While a dialog previews, the step was taken when it opened.
-            if (code >= 2000 && !pPicture->m_bBackup)
-                doc->SaveUndoState(true);
+        if (!pPicture)
+            return;
+        if (pPicture->m_bBackup) {
+            // A dialog's preview: the dialog puts the picture back when it
+            // closes and then applies its final values as one step.
             ImageEffectDispatch::ApplyEffect(*pPicture, code, params, this);
+            Repaint();
+            return;
         }
+        std::optional<ElementEditStep> step;
+        step.emplace(*doc, *pPicture, true);
+        ImageEffectDispatch::ApplyEffect(*pPicture, code, params, this);
         // A quarter turn turns the rectangle too: marking the change has the
         // pane load the new size once the page that sent the effect is done,
         // keeping the page as it is, so its next change does not put the old
         // size back.
-        doc->SetModifiedFlag(true);
-        Repaint();
+        FinishElementEdit(step);
     });
     return 0;
 }

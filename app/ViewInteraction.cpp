@@ -725,7 +725,8 @@ void CLumettoView::OnLButtonDblClk(Qt::KeyboardModifiers, QPoint point)
         } else if (!pElement || IsBackground(pElement)) {
             RouteCommand(Cmd::ID_TOOLS_OPTIONS);
         } else {
-            doc->SaveUndoState(false);
+            // Showing the properties changes nothing: the pane's changes
+            // make their own undo steps.
             ShowProperties(pElement, true);
         }
         doc->UpdateAllViews(this);
@@ -777,8 +778,10 @@ void CLumettoView::OnEndLabelEdit(const QString& text)
     if (!doc || !pElement || !doc->m_elements.contains(pElement))
         return;
     try {
-        doc->SaveUndoState(false);
+        // An edit that leaves the text as it was makes no undo step.
         const bool changed = pElement->m_strText != text;
+        if (changed)
+            doc->SaveUndoState(false);
         pElement->m_strText = text;
         doc->m_tracker.RemoveAll();
         doc->m_tracker.Add(pElement);

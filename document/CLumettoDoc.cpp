@@ -185,8 +185,6 @@ quint32 CLumettoDoc::GetBackgroundColor() const
 
 void CLumettoDoc::SetBackgroundColor(QRgb colour)
 {
-    // Undo brings back the earlier background and nothing else.
-    SaveUndoState(false);
     CElement* pBackground = nullptr;
     for (CElement* pElement : std::as_const(m_elements)) {
         if (pElement->m_nKind == kindBkColor && pElement->m_nPage == m_nCurrentPage) {
@@ -194,6 +192,11 @@ void CLumettoDoc::SetBackgroundColor(QRgb colour)
             break;
         }
     }
+    // The colour the page has already changes nothing.
+    if (pBackground && pBackground->m_clrFill == colour)
+        return;
+    // Undo brings back the earlier background and nothing else.
+    SaveUndoState(false);
     if (pBackground) {
         pBackground->m_clrFill = colour;
     } else {

@@ -95,6 +95,10 @@ public:
     // empties the redo stack. bDeepPictures: the pixels of a picture are
     // about to change.
     void SaveUndoState(bool bDeepPictures);
+    // The copy of every element that SaveUndoState pushes, owned by the
+    // caller; PushUndoState pushes such a copy and empties the redo stack.
+    QList<CElement*> CopyElementsForUndo(bool bDeepPictures) const;
+    void PushUndoState(QList<CElement*> snapshot);
     // Undo: the current elements go onto the redo stack and the newest undo
     // snapshot becomes the element list; Redo the other way round. Both
     // empty the selection and the tracker and do nothing without a snapshot.
@@ -374,4 +378,30 @@ private:
     // Shows the page after an insertion or deletion: empty selection,
     // modified, every view updated.
     void ShowPageAfterChange(int page);
+};
+
+// An edit of one element that is an undo step only when it changes the
+// element. Made before the edit, it holds the copy of every element that
+// SaveUndoState takes. Finish, after the edit, pushes that copy as the newest
+// undo step (emptying the redo stack) when the element's content or lock
+// changed, or the element list did; otherwise it drops the copy, and undo,
+// redo and the element stay as they were. A step not finished is dropped.
+class ElementEditStep {
+public:
+    ElementEditStep(CLumettoDoc& doc, const CElement& element, bool bDeepPictures);
+    ~ElementEditStep();
+    ElementEditStep(const ElementEditStep&) = delete;
+    ElementEditStep& operator=(const ElementEditStep&) = delete;
+
+    // True when the edit changed something and the step was pushed. Once
+    // finished, the step is done with: a second call pushes nothing.
+    bool Finish();
+
+private:
+    CLumettoDoc& m_doc;
+    const CElement& m_element;
+    qsizetype m_nIndex;
+    int m_bLocked;
+    QList<CElement*> m_snapshot;
+    bool m_bFinished = false;
 };

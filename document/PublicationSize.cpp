@@ -33,6 +33,10 @@ void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
 {
     if (nNewWidth <= 0 || nNewHeight <= 0)
         return;
+    // The size the page has already (a square page turned) changes nothing:
+    // the undo steps stay and the publication stays as saved.
+    if (nNewWidth == m_nWidth && nNewHeight == m_nHeight)
+        return;
 
     // A page without a size (never made by the program) gives nothing to
     // scale by: the elements then stay where they are.

@@ -11,8 +11,17 @@
 
 void CLumettoDoc::SaveUndoState(bool bDeepPictures)
 {
-    m_redo.Clear();
+    PushUndoState(CopyElementsForUndo(bDeepPictures));
+}
 
+void CLumettoDoc::PushUndoState(QList<CElement*> snapshot)
+{
+    m_redo.Clear();
+    m_undo.Push(std::move(snapshot));
+}
+
+QList<CElement*> CLumettoDoc::CopyElementsForUndo(bool bDeepPictures) const
+{
     // Pictures share their pixels with the copy until either side writes to
     // them, so a snapshot does not copy every picture.
     QList<CElement*> snapshot;
@@ -29,7 +38,32 @@ void CLumettoDoc::SaveUndoState(bool bDeepPictures)
         qDeleteAll(snapshot);
         throw;
     }
-    m_undo.Push(std::move(snapshot));
+    return snapshot;
+}
+
+ElementEditStep::ElementEditStep(CLumettoDoc& doc, const CElement& element, bool bDeepPictures)
+    : m_doc(doc), m_element(element), m_nIndex(doc.m_elements.indexOf(&element)),
+      m_bLocked(element.m_bLocked), m_snapshot(doc.CopyElementsForUndo(bDeepPictures))
+{
+}
+
+ElementEditStep::~ElementEditStep()
+{
+    qDeleteAll(m_snapshot);
+}
+
+bool ElementEditStep::Finish()
+{
+    if (std::exchange(m_bFinished, true))
+        return false;
+    const QList<CElement*>& now = m_doc.m_elements;
+    // The element against its copy, found at its place in the list.
+    const bool unchanged = m_nIndex >= 0 && now.size() == m_snapshot.size() && now[m_nIndex] == &m_element
+        && m_element.m_bLocked == m_bLocked && m_element.SameContent(*m_snapshot[m_nIndex]);
+    if (unchanged)
+        return false;
+    m_doc.PushUndoState(std::exchange(m_snapshot, {}));
+    return true;
 }
 
 void CLumettoDoc::Undo()

@@ -57,6 +57,11 @@ void CBkgImage::Serialize(CArchive& ar)
         m_pImage = PictureRecord::Read(ar);
 }
 
+bool CBkgImage::SameContent(const CElement& other) const
+{
+    return SameCommonRecord(other) && m_pImage == static_cast<const CBkgImage&>(other).m_pImage;
+}
+
 CElement* CBkgImage::Clone() const
 {
     // The pixels are shared copy-on-write with the copy: writing to either

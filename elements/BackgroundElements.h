@@ -19,6 +19,8 @@ public:
     void Serialize(CArchive& ar) override;
     // The copy shares the pixels copy-on-write.
     CElement* Clone() const override;
+    // The common record and the pixels.
+    bool SameContent(const CElement& other) const override;
     // The page: the rectangle's size at the page corner.
     ElementRect GetPaintBounds() const override;
     void Draw(QPainter& g) override;

@@ -2,6 +2,7 @@
 
 #include "elements/ShapePipeline.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -234,6 +235,41 @@ void CElement::Serialize(CArchive& ar)
         (void)ReadInt(ar);
     }
     m_nPage = ReadInt(ar);
+}
+
+namespace {
+
+// The bytes of an element's record: the whole record, or only the common
+// part that every class writes first.
+QByteArray RecordBytes(const CElement& element, bool bCommonOnly)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer);
+    // Writing a record reads the element; Serialize is not const as it also
+    // reads records.
+    auto& writer = const_cast<CElement&>(element);
+    if (bCommonOnly)
+        writer.CElement::Serialize(ar);
+    else
+        writer.Serialize(ar);
+    ar.Flush();
+    return bytes;
+}
+
+} // namespace
+
+bool CElement::SameContent(const CElement& other) const
+{
+    return GetRuntimeClass() == other.GetRuntimeClass() && m_nKind == other.m_nKind
+        && RecordBytes(*this, false) == RecordBytes(other, false);
+}
+
+bool CElement::SameCommonRecord(const CElement& other) const
+{
+    return GetRuntimeClass() == other.GetRuntimeClass() && m_nKind == other.m_nKind
+        && RecordBytes(*this, true) == RecordBytes(other, true);
 }
 
 CElement* CElement::Clone() const

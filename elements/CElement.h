@@ -98,6 +98,10 @@ public:
     // A new element of the same class with the same content, owned by the
     // caller; never locked.
     virtual CElement* Clone() const;
+    // True when the other element is of the same class and kind and its
+    // record would hold the same values: an edit that leaves this true
+    // changed nothing that is kept. The lock flag is not compared.
+    virtual bool SameContent(const CElement& other) const;
     // Draws the element on the page. Shapes and pictures draw through
     // DrawAt with no cell shift.
     virtual void Draw(QPainter& g);
@@ -177,6 +181,9 @@ public:
     QString m_strDbField;
 
 protected:
+    // SameContent for the classes that keep pixels after the common record:
+    // the class, the kind and the common record alone are compared.
+    bool SameCommonRecord(const CElement& other) const;
     // Draw of shapes and pictures: the cell drawing with no shift.
     void DrawOnPage(QPainter& g) { DrawAt(g, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0); }
 };

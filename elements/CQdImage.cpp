@@ -425,6 +425,14 @@ CElement* CQdImage::Clone() const
     return DeepClone();
 }
 
+bool CQdImage::SameContent(const CElement& other) const
+{
+    if (!SameCommonRecord(other))
+        return false;
+    const auto& picture = static_cast<const CQdImage&>(other);
+    return m_pImage == picture.m_pImage;
+}
+
 CQdImage* CQdImage::DeepClone() const
 {
     // The copy shares the pixels with this picture until either side writes

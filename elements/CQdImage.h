@@ -72,6 +72,9 @@ public:
     // Neither copies the backup or the transparency flag.
     CElement* Clone() const override;
     CQdImage* DeepClone() const;
+    // The common record and the pixels; pixels shared with a copy compare
+    // equal at once.
+    bool SameContent(const CElement& other) const override;
     void Draw(QPainter& g) override;
     // Draws the picture in the label cell: opacity into the line and fill
     // colours, always smoothed, turned about its centre, the shadow

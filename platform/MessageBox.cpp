@@ -133,16 +133,24 @@ void MakeRoomForTitle(QDialog& dialog)
     if (qobject_cast<QMessageBox*>(&dialog))
         return;
     const int need = TitleBarWidth(dialog.windowTitle());
-    QLayout* layout = dialog.layout();
-    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
-        // The layout alone sizes the dialog: a strut across a column of
-        // rows gives it the width.
+    if (QLayout* layout = dialog.layout()) {
+        // The room goes into the layout, which keeps sizing the dialog: a
+        // minimum width set on the dialog itself would take the place of
+        // the layout's, and a dialog smaller than its controls need would
+        // then squeeze them, cutting their texts. Nothing asks the layout
+        // for its sizes before the dialog shows: a dialog that fills its
+        // controls as it shows would otherwise open at the sizes of its
+        // empty controls.
         auto* box = qobject_cast<QBoxLayout*>(layout);
-        if (!box || layout->totalSizeHint().width() >= need)
-            return;
-        if (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop) {
+        if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+            // A strut across a column of rows gives it the width, once.
+            static const char* const kTitleRoom = "pressmoorTitleRoom";
             const QMargins margins = box->contentsMargins();
-            box->addStrut(need - margins.left() - margins.right());
+            const int strut = need - margins.left() - margins.right();
+            if (dialog.property(kTitleRoom).toInt() < strut) {
+                box->addStrut(strut);
+                dialog.setProperty(kTitleRoom, strut);
+            }
         }
         return;
     }

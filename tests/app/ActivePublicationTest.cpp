@@ -288,3 +288,54 @@ TEST(ActivePublicationTest, TheUsersChoiceBringsAPublicationToTheFront)
     EXPECT_EQ(w.frame->MdiArea()->activeSubWindow(), w.frame->FrameOf(w.first));
     EXPECT_TRUE(w.boxes.Requests().isEmpty());
 }
+
+// Side by side, closing the publication in front leaves the status bar
+// speaking for the one now in front: its print size and its zoom, not the
+// names of empty panes. Closing one behind leaves the front one's texts.
+TEST(ActivePublicationTest, TheStatusBarShowsThePublicationLeftInFront)
+{
+    TwoPublications w;
+    ASSERT_NO_FATAL_FAILURE(w.Open());
+    ASSERT_TRUE(w.frame->Commands()->Execute(ID_WINDOW_TILE_HORZ));
+    ProcessEvents();
+    // The first gets a page and a zoom of its own, to tell the texts apart.
+    CLumettoView* firstView = w.frame->FrameOf(w.first)->GetDesignView();
+    w.first->m_nWidth = 400;
+    w.first->m_nHeight = 300;
+    firstView->SetZoom(0.5f);
+    const QString size = CLumettoView::PrintSizePaneText(400, 300, false);
+    const QString zoom = CLumettoView::ZoomPaneText(0.5f);
+    w.ExpectInFront(w.second);
+
+    // The one in front has changes: while the user is asked about them the
+    // windows are painted, as a message box's own event loop paints them.
+    w.second->SetModifiedFlag(true);
+    int asked = 0;
+    const MessageBoxResponder previous = SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        ++asked;
+        ProcessEvents();
+        return int(IDNO);
+    });
+    ASSERT_TRUE(w.frame->Commands()->Execute(ID_FILE_CLOSE));
+    ProcessEvents();
+    SetMessageBoxResponder(previous);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(w.app.GetDocuments(), QList<CLumettoDoc*>{w.first});
+    EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_DESIGN_AREA), size);
+    EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_ZOOM), zoom);
+
+    // A third publication, closed from behind the first.
+    ASSERT_TRUE(w.frame->Commands()->Execute(ID_FILE_NEW));
+    ProcessEvents();
+    CLumettoDoc* third = w.frame->GetActiveDocument();
+    ASSERT_TRUE(third && third != w.first);
+    w.frame->MdiArea()->setActiveSubWindow(w.frame->FrameOf(w.first));
+    ProcessEvents();
+    ASSERT_EQ(w.frame->GetActiveDocument(), w.first);
+    w.frame->FrameOf(third)->close();
+    ProcessEvents();
+    ASSERT_EQ(w.app.GetDocuments(), QList<CLumettoDoc*>{w.first});
+    EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_DESIGN_AREA), size);
+    EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_ZOOM), zoom);
+    EXPECT_TRUE(w.boxes.Requests().isEmpty());
+}

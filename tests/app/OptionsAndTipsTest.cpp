@@ -354,7 +354,7 @@ struct OptionsDialogTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(OptionsDialogTest, OkWithoutChangesHidesTheMessageTipsAndMarksThePublicationModified)
+TEST_F(OptionsDialogTest, OkWithoutChangesHidesTheMessageTipsAndLeavesThePublicationAsSaved)
 {
     EXPECT_TRUE(Run([](COptionsGeneral& page) {
         // The page shows the view's settings and the globals.
@@ -367,7 +367,7 @@ TEST_F(OptionsDialogTest, OkWithoutChangesHidesTheMessageTipsAndMarksThePublicat
         EXPECT_EQ(page.m_cboGridColor->GetSelectedColor(), 0xFFE6E6E6);
     }));
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view->m_nGridSize, 40);
     EXPECT_EQ(view->m_clrGrid, 0xFFE6E6E6);
     EXPECT_EQ(view->m_nGridType, 1);
@@ -468,7 +468,8 @@ TEST_F(OptionsDialogTest, AnUndecidedMessageTipBoxLeavesTheTipValues)
     EXPECT_EQ(Settings::GetProfileInt(kOptions, QStringLiteral("ShowMsgTips"), -1), 2);
     EXPECT_EQ(Settings::GetProfileInt(kTipSection, QStringLiteral("TIP101"), -7), 0);
     EXPECT_FALSE(Settings::HasProfileEntry(kTipSection, QStringLiteral("TIP100")));
-    EXPECT_TRUE(doc.IsModified());
+    // The tips belong to the program: the publication stays as saved.
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(OptionsDialogTest, CancelChangesNothingButTheClickedMessageTipState)

@@ -735,11 +735,25 @@ TEST_F(ViewCommandsTest, ApplyPropertiesHandsTheHeadElementToThePaneByItsKind)
         QWidget* window;
     };
     std::vector<Call> calls;
+    // Each pane operation changes the element, as a page with a new value
+    // does.
     PropertiesPaneLink::Appliers appliers;
-    appliers.applyText = [&](CElement& e) { calls.push_back({"text", &e, 0, nullptr}); };
-    appliers.applyDbText = [&](CElement& e) { calls.push_back({"db", &e, 0, nullptr}); };
-    appliers.applyLine = [&](CElement& e) { calls.push_back({"line", &e, 0, nullptr}); };
-    appliers.applyShape = [&](CElement& e, int w, QWidget* window) { calls.push_back({"shape", &e, w, window}); };
+    appliers.applyText = [&](CElement& e) {
+        calls.push_back({"text", &e, 0, nullptr});
+        ++e.m_nLineWidth;
+    };
+    appliers.applyDbText = [&](CElement& e) {
+        calls.push_back({"db", &e, 0, nullptr});
+        ++e.m_nLineWidth;
+    };
+    appliers.applyLine = [&](CElement& e) {
+        calls.push_back({"line", &e, 0, nullptr});
+        ++e.m_nLineWidth;
+    };
+    appliers.applyShape = [&](CElement& e, int w, QWidget* window) {
+        calls.push_back({"shape", &e, w, window});
+        ++e.m_nLineWidth;
+    };
     const PropertiesPaneLink::Appliers previous = PropertiesPaneLink::InstallAppliers(appliers);
 
     auto* line = new CLine(QPoint(100, 100), QPoint(300, 100));
@@ -813,6 +827,11 @@ TEST_F(ViewCommandsTest, ShadowForAllKeepsEachElementsShadowSwitch)
     EXPECT_EQ(doc.m_undo.Count(), 0);
     EXPECT_TRUE(doc.IsModified());
 
+    // The same settings again change nothing.
+    doc.SetModifiedFlag(false);
+    EXPECT_EQ(view->HandleViewMessage(WM_APPLY_SHADOW_ALL, 0, reinterpret_cast<qintptr>(&settings)), 0);
+    EXPECT_FALSE(doc.IsModified());
+
     // Without a record nothing happens; nor with an unknown message.
     doc.SetModifiedFlag(false);
     EXPECT_EQ(view->HandleViewMessage(WM_APPLY_SHADOW_ALL, 0, 0), 0);
@@ -873,14 +892,14 @@ TEST_F(ViewCommandsTest, ImageEffectsGoToTheSelectedPicture)
     EXPECT_EQ(calls[0].view, view.get());
     EXPECT_EQ(doc.m_undo.Count(), 2);
 
-    // A rectangle: nothing applied, but the publication is marked modified.
+    // A rectangle: nothing applied, and nothing marked.
     CElement* box = Add(Box({300, 300, 400, 400}));
     doc.m_selection = {box};
     doc.SetModifiedFlag(false);
     view->HandleViewMessage(WM_APPLY_IMAGE_EFFECT, ImageEffectDispatch::kRotateRight, 0);
     EXPECT_EQ(box->GetRect(), ElementRect(300, 300, 400, 400));
     EXPECT_EQ(doc.m_undo.Count(), 2);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(ViewCommandsTest, ImageBackupKeepsAndRestoresThePixels)

@@ -727,11 +727,14 @@ TEST_F(ViewInteractionTest, TabEndsTheEditWithoutTypingIntoTheText)
     Add(text);
     DoubleClick(CentreOf(text));
     ASSERT_NE(view->GetInPlaceEditor(), nullptr);
+    const int undoBefore = doc.m_undo.Count();
     QTest::keyClick(view->GetInPlaceEditor(), Qt::Key_Tab);
     ProcessEvents();
     EXPECT_EQ(view->GetInPlaceEditor(), nullptr);
     EXPECT_EQ(text->m_strText, QStringLiteral("Keep me"));
     EXPECT_FALSE(doc.IsModified());
+    // The text as it was: no undo step either.
+    EXPECT_EQ(doc.m_undo.Count(), undoBefore);
 }
 
 TEST_F(ViewInteractionTest, AnEditWhoseTextWentAwayChangesNothing)
@@ -763,12 +766,12 @@ TEST_F(ViewInteractionTest, DoubleClickElsewhereRunsOptionsOrShowsProperties)
     DoubleClick(QPoint(5, 5));
     EXPECT_EQ(doc.m_routed, (QList<int>{ID_TOOLS_OPTIONS, ID_TOOLS_OPTIONS}));
 
-    // On a shape: a snapshot and its properties, shown; the release keeps
-    // it selected.
+    // On a shape: its properties, shown, and no undo step, as nothing
+    // changed; the release keeps it selected.
     shown.clear();
     const int undoBefore = doc.m_undo.Count();
     DoubleClick(CentreOf(box));
-    EXPECT_EQ(doc.m_undo.Count(), undoBefore + 1);
+    EXPECT_EQ(doc.m_undo.Count(), undoBefore);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), box);
     EXPECT_EQ(doc.m_selection, QList<CElement*>{box});

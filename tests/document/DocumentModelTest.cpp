@@ -194,6 +194,13 @@ TEST_F(DocumentModel, BackgroundColourIsReplacedOnTheSamePage)
     EXPECT_EQ(doc.m_elements.first()->m_rect, ElementRect(0, 0, 850, 1100));
     EXPECT_EQ(doc.GetBackgroundColor(), 0x996633u);
 
+    // The colour the page has already: no step, nothing marked.
+    const int steps = doc.m_undo.Count();
+    doc.SetModifiedFlag(false);
+    doc.SetBackgroundColor(0xFF336699);
+    EXPECT_EQ(doc.m_undo.Count(), steps);
+    EXPECT_FALSE(doc.IsModified());
+
     CElement* first = doc.m_elements.first();
     doc.SetBackgroundColor(0xFF102030);
     EXPECT_EQ(CountKind(kindBkColor, 1), 1);

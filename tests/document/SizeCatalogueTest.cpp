@@ -672,13 +672,19 @@ TEST_F(PublicationSize, FreehandPointsScaleWithTheirFrame)
 
 TEST_F(PublicationSize, SizesThatCannotBeAPageChangeNothing)
 {
+    FillUndoStacks();
     CElement* a = AddRect({150, 150, 250, 250});
-    for (auto [w, h] : {std::pair{0, 850}, {850, 0}, {-1100, 850}})
+    // Nor does the size the page has already: the undo steps stay.
+    const int undo = doc.m_undo.Count();
+    const int redo = doc.m_redo.Count();
+    for (auto [w, h] : {std::pair{0, 850}, {850, 0}, {-1100, 850}, {850, 1100}})
         doc.ChangePublicationSize(w, h);
     EXPECT_EQ(doc.m_nWidth, 850);
     EXPECT_EQ(doc.m_nHeight, 1100);
     EXPECT_EQ(a->GetRect(), ElementRect(150, 150, 250, 250));
     EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_undo.Count(), undo);
+    EXPECT_EQ(doc.m_redo.Count(), redo);
 
     // A page that has no size (not one the program makes) gives nothing to
     // divide by: the elements stay put and the page takes the new size.

@@ -457,6 +457,36 @@ TEST_F(PrintOptions, AddressLabelsTakeTheMatchingSheetLayout)
     }
 }
 
+TEST_F(PrintOptions, EveryCaptionShowsWholeAtTheDefaultSize)
+{
+    // Run as File > Print runs it, in either unit, for a flyer and for a
+    // label sheet, whose matched sheet lengthens the size texts.
+    const struct {
+        int width;
+        int height;
+        int category;
+        bool metric;
+    } cases[] = {{850, 1100, 0, false}, {262, 100, 3, false}, {262, 100, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.category << (c.metric ? " cm" : " inch"));
+        CPrintDlg d;
+        Prepare(d, c.width, c.height, c.category, PrintLayout(), c.metric);
+        QStringList clipped;
+        QStringList captions;
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            ProcessEvents();
+            clipped = ClippedTexts(&dlg);
+            for (const QLabel* label : dlg.findChildren<QLabel*>())
+                if (label->isVisible() && !label->wordWrap())
+                    captions << label->text();
+            Click(dlg.OkButton());
+        });
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'|').toStdString();
+        for (const char* caption : {"Gap between rows:", "Gap between cols:", "Start Printing From:"})
+            EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
+    }
+}
+
 TEST_F(PrintOptions, ChosenLayoutStaysAfterOneOk)
 {
     PrintLayout layout;

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +118,48 @@ TEST(ModalDialogs, EveryDialogRunGetsRoomForItsTitle)
     // The room is across: the heights stay as they were.
     EXPECT_EQ(sizes[&fixedByLayout].height(), fixedHeight);
     EXPECT_EQ(sizes[&fixedSize].height(), 40);
+}
+
+TEST(ModalDialogs, TheTitlesRoomLeavesTheControlsTheirSize)
+{
+    // A dialog given a default size below what its controls need, with a
+    // title shorter than both: run, it is as wide as its controls, and the
+    // captions of a grid of fields show whole. Also once the title is the
+    // widest, the layout keeps its controls' room.
+    struct Case {
+        const char* title;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Print Options", "Gap between rows, a caption wider than the dialog's default size:"},
+        {"Print Options of a Publication with a Rather Long Name", "Gap between rows:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QDialog dialog;
+        dialog.setWindowTitle(QString::fromLatin1(c.title));
+        auto* column = new QVBoxLayout(&dialog);
+        auto* grid = new QGridLayout;
+        column->addLayout(grid);
+        auto* caption = new QLabel(QString::fromLatin1(c.caption), &dialog);
+        grid->addWidget(caption, 0, 0);
+        grid->addWidget(new QLineEdit(&dialog), 0, 1);
+        dialog.resize(120, 80);
+
+        QStringList clipped;
+        int width = 0;
+        const DialogResponder previous = SetDialogResponder([&](QDialog& d) {
+            ProcessEvents();
+            clipped = ClippedTexts(&d);
+            width = d.width();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(RunModalDialog(dialog), int(QDialog::Accepted));
+        SetDialogResponder(previous);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'|').toStdString();
+        EXPECT_GE(width, TitleBarWidth(dialog.windowTitle()));
+        EXPECT_GE(width, column->totalMinimumSize().width());
+    }
 }
 
 TEST(MessageBoxes, DefaultAnswerFollowsTheDefaultButton)

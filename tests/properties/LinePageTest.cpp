@@ -35,10 +35,7 @@ struct LinePageTest : PaneFixture {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
         line = new CLine(QPoint(100, 100), QPoint(300, 250));
         line->m_nKind = kindLine;
         line->m_nPage = doc->m_nCurrentPage;

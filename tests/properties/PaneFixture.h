@@ -12,6 +12,7 @@
 #include "properties/CModelessPropSheet.h"
 #include "properties/CPropFrame.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 struct PaneFixture : ::testing::Test {
@@ -29,6 +30,16 @@ struct PaneFixture : ::testing::Test {
         ASSERT_NE(sheet, nullptr);
     }
     void TearDown() override { ProcessEvents(); }
+
+    // The program's window shown and holding the keyboard, as while the
+    // user works in it.
+    void ShowActive()
+    {
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ProcessEvents();
+    }
 
     ScopedSettingsFolder settings;
     MessageBoxRecorder boxes;

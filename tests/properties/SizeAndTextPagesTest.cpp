@@ -196,10 +196,7 @@ struct PagesInFrameTest : PaneFixture {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PaneFixture::SetUp());
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
     }
 
     template <class T>

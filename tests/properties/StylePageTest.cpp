@@ -384,10 +384,7 @@ struct AspectBoxesInViewTest : StylePageTest {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StylePageTest::SetUp());
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowActive());
     }
     // Puts the element on the current page; nothing is selected.
     template <class T>

@@ -2,9 +2,17 @@
 
 #include "platform/Settings.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -116,3 +124,93 @@ bool ReadUnderAddressSpaceLimit(const std::function<bool(QString&)>& read, QStri
     return done;
 }
 #endif
+
+namespace {
+
+// A caption as it is drawn: mnemonic ampersands gone, a doubled one shown once.
+QString ShownCaption(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+QString Describe(const QWidget* w, const QString& text)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + text
+        + QStringLiteral("\" ") + QString::number(w->width()) + u'x' + QString::number(w->height());
+}
+
+bool LabelClipped(const QLabel* label)
+{
+    if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        return false;
+    const QSize hint = label->sizeHint();
+    if (label->wordWrap()) {
+        // Broken into lines at its width, every line has room below.
+        return label->heightForWidth(label->width()) > label->height()
+            || label->minimumSizeHint().width() > label->width();
+    }
+    return hint.width() > label->width() || hint.height() > label->height();
+}
+
+bool ButtonClipped(const QAbstractButton* button)
+{
+    if (button->text().isEmpty())
+        return false;
+    if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+        return button->sizeHint().width() > button->width();
+    if (!qobject_cast<const QPushButton*>(button))
+        return false;
+    // A push button: its caption within the frame; the style's smallest
+    // button width and its spare margins do not count.
+    const QFontMetrics fm = button->fontMetrics();
+    const int margins = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) + 2;
+    int need = fm.horizontalAdvance(ShownCaption(button->text())) + margins;
+    if (!button->icon().isNull())
+        need += button->iconSize().width() + 4;
+    return need > button->width();
+}
+
+bool GroupTitleClipped(const QGroupBox* group)
+{
+    if (group->title().isEmpty())
+        return false;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const int need = group->fontMetrics().horizontalAdvance(ShownCaption(group->title()));
+    return label.right() >= group->width() || need > label.width();
+}
+
+} // namespace
+
+QStringList ClippedTexts(const QWidget* root)
+{
+    QStringList clipped;
+    if (!root)
+        return clipped;
+    for (const QWidget* w : root->findChildren<const QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (LabelClipped(label))
+                clipped << Describe(w, label->text());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            if (ButtonClipped(button))
+                clipped << Describe(w, button->text());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+            if (GroupTitleClipped(group))
+                clipped << Describe(w, group->title());
+        }
+    }
+    return clipped;
+}

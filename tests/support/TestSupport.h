@@ -64,6 +64,13 @@ private:
     QRegion m_painted;
 };
 
+// The texts under the widget that are cut short where they are shown: a
+// visible label narrower than its text (or, with word wrap, lower than its
+// lines at its width), a check box or radio button narrower than its size
+// hint, a push button or group box narrower than its caption. Each entry
+// names the widget's class and text.
+QStringList ClippedTexts(const QWidget* root);
+
 // The folder that the test program uses for settings by default.
 QString DefaultTestSettingsFolder();
 
