@@ -791,7 +791,13 @@ qintptr CLumettoView::OnApplyImageEffect(quintptr wParam, qintptr lParam)
         }
         std::optional<ElementEditStep> step;
         step.emplace(*doc, *pPicture, true);
-        ImageEffectDispatch::ApplyEffect(*pPicture, code, params, this);
+        try {
+            ImageEffectDispatch::ApplyEffect(*pPicture, code, params, this);
+        } catch (...) {
+            // What the effect changed before it failed stays undoable.
+            FinishElementEdit(step);
+            throw;
+        }
         // A quarter turn turns the rectangle too: marking the change has the
         // pane load the new size once the page that sent the effect is done,
         // keeping the page as it is, so its next change does not put the old
