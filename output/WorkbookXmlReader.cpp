@@ -394,9 +394,14 @@ void WorkbookXmlReader::SetNamespaces(std::vector<Namespace> known, int own)
 
 QString WorkbookXmlReader::ToString(QByteArrayView utf8)
 {
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-        return QChar(0xFEFF) + QString::fromUtf8(utf8.sliced(3));
-    return QString::fromUtf8(utf8);
+    // The toolkit's conversion drops a byte-order mark at the start: each
+    // one there is kept here as the character it is.
+    qsizetype marks = 0;
+    while (utf8.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(utf8);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(utf8.sliced(3 * marks));
 }
 
 bool WorkbookXmlReader::Fail(Failure failure, const QString& why)

@@ -235,6 +235,8 @@ TEST(WorkbookXmlReader, ReadsNamespacesNamesAndCharactersAsXmlDoes)
         {"a byte order mark past the start is a character",
          "<a x=\"&#xFEFF;v\">&#xFEFF;x</a>", "<a x=\uFEFFv> '\uFEFFx' </a>"},
         {"the same, written as its bytes", "\xEF\xBB\xBF<a x=\"\xEF\xBB\xBFv\">\xEF\xBB\xBFx</a>", "<a x=\uFEFFv> '\uFEFFx' </a>"},
+        {"two of them at the start of a text", "<a x=\"&#xFEFF;&#xFEFF;v\">\xEF\xBB\xBF\xEF\xBB\xBFx</a>",
+         "<a x=\uFEFF\uFEFFv> '\uFEFF\uFEFFx' </a>"},
         {"brackets and '>' in text and values", "<a x=\"]]>\">a]]b]>c]</a>", "<a x=]]>> 'a]]b]>c]' </a>"},
         {"the characters XML allows at its edges",
          "<a>\t\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF\xC2\x80\x7F&#xD7FF;&#x10FFFF;</a>",
