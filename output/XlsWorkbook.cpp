@@ -378,10 +378,18 @@ public:
             default: break;
             }
         }
+        // What each number format shows, worked out once for each format
+        // however many cell formats use it.
+        QHash<int, NumberFormatKind> kinds;
         m_xfKinds.reserve(xfFormats.size());
         for (const int format : xfFormats) {
-            const auto code = formats.constFind(format);
-            m_xfKinds.append(NumberFormatKindOf(format, code != formats.constEnd() ? QStringView(*code) : QStringView()));
+            auto kind = kinds.constFind(format);
+            if (kind == kinds.constEnd()) {
+                const auto code = formats.constFind(format);
+                kind = kinds.insert(format, NumberFormatKindOf(format, code != formats.constEnd() ? QStringView(*code)
+                                                                                                  : QStringView()));
+            }
+            m_xfKinds.append(*kind);
         }
         return true;
     }

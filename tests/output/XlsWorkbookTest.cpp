@@ -490,3 +490,23 @@ TEST(XlsWorkbook, ACellReadsTheSameFromAnExcel97AndAnExcel2007Workbook)
         EXPECT_EQ(Show(ReadSheet(xls, sheet)), Show(ReadSheet(xlsx, sheet)));
     }
 }
+
+// A long number format is read once, however many cell formats use it: a
+// 65,535-character format named by 65,000 cell formats (a file of 1.5 MB)
+// would otherwise be looked through 65,000 times.
+TEST(XlsWorkbook, ALongNumberFormatIsReadOnceForAllItsCellFormats)
+{
+    QTemporaryDir dir;
+    const int length = 65535;
+    QByteArray format = Record(0x041E, U16(200) + U16(length) + char(0) + QByteArray(8000, '0'));
+    for (int left = length - 8000; left > 0; left -= 8000)
+        format += Record(kContinue, QByteArray(1, '\0') + QByteArray(std::min(left, 8000), '0'));
+    QByteArray globals = format;
+    for (int i = 0; i < 65000; ++i)
+        globals += Record(0x00E0, U16(0) + U16(200) + QByteArray(16, '\0'));
+    const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("format.xls")),
+                                           WorkbookStream(globals, {{QStringLiteral("S"), Label(0, 0, QStringLiteral("N")) + Number(1, 0, 12.5)}}));
+    QString error;
+    EXPECT_EQ(ReadSheet(path, QStringLiteral("S"), &error), Rows({{"N"}, {"12.5"}}));
+    EXPECT_EQ(error, QString());
+}
