@@ -223,7 +223,7 @@ constexpr Button kStandardButtons[] = {
     {0, nullptr},
     {ID_VIEW_ZOOM_IN, "Zoom In"}, {ID_VIEW_ZOOM_OUT, "Zoom Out"}, {ID_VIEW_GRID, "Grid"}, {ID_HELP_CONTENTS, "Help"},
     {0, nullptr},
-    {ID_FILE_DATABASE_SETTINGS, "Database Settings"}, {ID_FILE_VIEW_DATABASE_DATA, "View Database Data"},
+    {ID_FILE_DATABASE_SETTINGS, "Set Database"}, {ID_FILE_VIEW_DATABASE_DATA, "View Data"},
 };
 
 constexpr Button kShapeButtons[] = {
@@ -250,7 +250,7 @@ constexpr Button kActionButtons[] = {
 };
 
 constexpr Button kFormattingButtons[] = {
-    {ID_TOOLS_CHECK_SPELLING, "Check Spelling"},
+    {ID_TOOLS_CHECK_SPELLING, "Check spelling"},
     {0, nullptr},
     {ID_TEXT_BOLD, "Bold"}, {ID_TEXT_ITALIC, "Italic"}, {ID_TEXT_UNDERLINE, "Underline"},
     {0, nullptr},
@@ -262,6 +262,19 @@ constexpr Button kFormattingButtons[] = {
     {ID_ROTATE_CLOCKWISE, "Rotate Clockwise"}, {ID_ROTATE_ANTICLOCKWISE, "Rotate Anti-Clockwise"},
     {ID_CENTER_HORIZONTALLY, "Center Horizontally"}, {ID_CENTER_VERTICALLY, "Center Vertically"},
     {ID_CENTER_BOTH, "Center Horizontally && Vertically"},
+};
+
+// What the status bar says while the pointer is on a command's menu item
+// or button.
+struct StatusText {
+    int id;
+    const char* text;
+};
+
+constexpr StatusText kStatusTexts[] = {
+    {ID_FILE_DATABASE_SETTINGS, "Set your database"},
+    {ID_FILE_VIEW_DATABASE_DATA, "View your linked data"},
+    {ID_TOOLS_CHECK_SPELLING, "Check spelling of all your text"},
 };
 
 struct ToolBarInfo {
@@ -435,6 +448,8 @@ void CMainFrame::BuildMenus()
         makeMenu("&Help", {PART(kHelp)}),
     };
 #undef PART
+    for (const StatusText& status : kStatusTexts)
+        m_commands->Action(status.id)->setStatusTip(QString::fromLatin1(status.text));
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu)

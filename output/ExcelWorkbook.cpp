@@ -1,7 +1,18 @@
 #include "output/ExcelWorkbook.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <climits>
+
+namespace {
+const QString kSheetTooLarge = QStringLiteral("The sheet '%1' is too large to be used as a data source: %2.");
+
+QString Grouped(qsizetype number)
+{
+    return QLocale(QLocale::English).toString(qlonglong(number));
+}
+} // namespace
 
 QList<DataSourceBackend::TableEntry> ExcelWorkbook::Tables() const
 {
@@ -42,10 +53,26 @@ bool ExcelWorkbook::ReadTable(const QString& name, DataTable& table, QString& er
     QList<Cell> cells;
     if (!ReadCells(index, cells, error))
         return false;
-    return CellsToTable(cells, table, error);
+    return CellsToTable(cells, m_sheetNames.value(index), table, error);
 }
 
-bool ExcelWorkbook::CellsToTable(const QList<Cell>& cells, DataTable& table, QString& error)
+QString ExcelWorkbook::CellName(int row, int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QLatin1Char(char('A' + (n - 1) % 26)));
+    return letters + QString::number(qlonglong(row) + 1);
+}
+
+QString ExcelWorkbook::TooManyValuesMessage(const QString& sheet, qsizetype count, const Limits& limits)
+{
+    const QString why = count > limits.cells
+                            ? QStringLiteral("it holds more than %1 values").arg(Grouped(limits.cells))
+                            : QStringLiteral("its values hold more than %1 characters").arg(Grouped(limits.text));
+    return kSheetTooLarge.arg(sheet, why);
+}
+
+bool ExcelWorkbook::CellsToTable(const QList<Cell>& cells, const QString& sheet, DataTable& table, QString& error)
 {
     table = DataTable();
     if (cells.isEmpty())
@@ -59,8 +86,11 @@ bool ExcelWorkbook::CellsToTable(const QList<Cell>& cells, DataTable& table, QSt
     }
     const qsizetype rows = qsizetype(lastRow) - firstRow + 1;
     const qsizetype columns = qsizetype(lastColumn) - firstColumn + 1;
+    // The span counts, not the cells in it: a stray value far below a list
+    // makes every row down to it a row of the table.
     if (columns > kMaxCellCount / rows) {
-        error = QStringLiteral("The sheet is too large to be used as a data source.");
+        const QString span = CellName(firstRow, firstColumn) + QLatin1Char(':') + CellName(lastRow, lastColumn);
+        error = kSheetTooLarge.arg(sheet, QStringLiteral("its values span %1").arg(span));
         return false;
     }
     table.columns.resize(columns);

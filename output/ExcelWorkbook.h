@@ -48,10 +48,18 @@ public:
         QString text;
     };
     // Builds the table from the cells of a sheet, as described above. False
-    // when the span passes the cell limit.
-    static bool CellsToTable(const QList<Cell>& cells, DataTable& table, QString& error);
+    // when the span passes the cell limit, with a message that names the
+    // sheet and the span.
+    static bool CellsToTable(const QList<Cell>& cells, const QString& sheet, DataTable& table, QString& error);
+    // A cell's place in A1 form: "A1", "Z50000", "XFD1048576" (row and
+    // column from 0).
+    static QString CellName(int row, int column);
 
 protected:
+    // The refusal of a sheet that brings in more values (count of them so
+    // far) or more characters than limits let a data source take.
+    static QString TooManyValuesMessage(const QString& sheet, qsizetype count, const Limits& limits);
+
     // The cells of sheet index that hold a value, in any order.
     virtual bool ReadCells(int index, QList<Cell>& cells, QString& error) = 0;
 

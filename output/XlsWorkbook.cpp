@@ -415,7 +415,7 @@ protected:
                 return true;
             textLength += text.size();
             if (++count > kMaxCellCount || textLength > kMaxTextLength) {
-                error = QStringLiteral("The sheet is too large to be used as a data source.");
+                error = TooManyValuesMessage(m_sheetNames.value(index), count, Limits());
                 return false;
             }
             cells.append({row, column, text});

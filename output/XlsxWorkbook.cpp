@@ -477,7 +477,7 @@ private:
                 if (!text.isEmpty()) {
                     textLength += text.size();
                     if (++count > m_limits.cells || textLength > m_limits.text) {
-                        error = QStringLiteral("The sheet is too large to be used as a data source.");
+                        error = TooManyValuesMessage(m_sheetNames.value(index), count, m_limits);
                         return false;
                     }
                     cells.append({row, column, text});

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace Cmd;
@@ -267,6 +268,75 @@ TEST_F(BareFrameTest, ToolbarsHoldTheirButtonsInOrder)
     EXPECT_LT(frame.GetToolBar(59392)->x(), frame.GetToolBar(255)->x());
     EXPECT_EQ(frame.GetToolBar(59392)->y(), frame.GetToolBar(255)->y());
     EXPECT_LT(frame.GetToolBar(130)->y(), frame.GetToolBar(302)->y());
+}
+
+// The messages that send the user to 'Set Database' name a button that
+// says so: these commands' buttons show their own tool tips, and their
+// prompts show in the status bar while the pointer is on the button or on
+// the menu item, giving way to "Ready" when it leaves.
+TEST_F(MainFrameTest, CommandsPromptInTheStatusBarWhileThePointerIsOnThem)
+{
+    CLumettoApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainWnd();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_EQ(frame->CurrentMenuId(), 129);
+    const auto message = [frame]() { return frame->GetPaneText(0); };
+    const auto shows = [&](const QString& text) { return QTest::qWaitFor([&] { return message() == text; }); };
+    const struct {
+        int id;
+        int barId;
+        const char* tip;
+        const char* status;
+    } commands[] = {
+        {ID_FILE_DATABASE_SETTINGS, ID_TOOLBAR_STANDARD, "Set Database", "Set your database"},
+        {ID_FILE_VIEW_DATABASE_DATA, ID_TOOLBAR_STANDARD, "View Data", "View your linked data"},
+        {ID_TOOLS_CHECK_SPELLING, ID_TOOLBAR_FORMATTING, "Check spelling", "Check spelling of all your text"},
+    };
+    // Away from every button first.
+    QWidget* away = frame->statusBar();
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.tip);
+        QAction* action = frame->Commands()->FindAction(c.id);
+        ASSERT_NE(action, nullptr);
+        QWidget* button = frame->GetToolBar(c.barId)->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseMove(away, away->rect().center());
+        EXPECT_TRUE(shows(QStringLiteral("Ready"))) << message().toStdString();
+        QTest::mouseMove(button, button->rect().center());
+        EXPECT_TRUE(shows(QString::fromLatin1(c.status))) << message().toStdString();
+        const QString tip = QString::fromLatin1(c.tip);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }))
+            << QToolTip::text().toStdString();
+        QTest::mouseMove(away, away->rect().center());
+        EXPECT_TRUE(shows(QStringLiteral("Ready"))) << message().toStdString();
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
+
+    // The menu items, in the menus opened from the menu bar.
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.status);
+        QMenuBar* bar = frame->menuBar();
+        QAction* top = nullptr;
+        QAction* item = nullptr;
+        for (QAction* a : bar->actions())
+            for (QAction* entry : a->menu() ? a->menu()->actions() : QList<QAction*>())
+                if (entry->data().toInt() == c.id)
+                    top = a, item = entry;
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        QMenu* menu = top->menu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        EXPECT_TRUE(shows(QString::fromLatin1(c.status))) << message().toStdString();
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        EXPECT_TRUE(shows(QStringLiteral("Ready"))) << message().toStdString();
+    }
 }
 
 TEST_F(BareFrameTest, ToolbarTogglesShowHideAndDockTheBarsAgain)

@@ -1078,16 +1078,19 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
         const char* what;
         QString path;
         ExcelWorkbook::Limits limits;
+        QString message;   // empty: the workbook's own refusal
     };
+    const QString sheetTooLarge = QStringLiteral("The sheet 'People' is too large to be used as a data source: %1.");
     const Case cases[] = {
         {"shared strings past the limit",
          Xlsx(QStringLiteral("strings.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/sharedStrings.xml"), manyStrings)),
-         small},
+         small, {}},
         {"cells past the limit",
          Xlsx(QStringLiteral("cells.xlsx"), Replaced(WorkbookParts(), QStringLiteral("xl/worksheets/sheet1.xml"), Sheet(manyCells))),
-         small},
-        {"text past the limit", Xlsx(QStringLiteral("text.xlsx"), longTexts), {}},
-        {"a part stated larger than the limit", statedLarge, {}},
+         small, sheetTooLarge.arg(QStringLiteral("it holds more than 1,000 values"))},
+        {"text past the limit", Xlsx(QStringLiteral("text.xlsx"), longTexts), {},
+         sheetTooLarge.arg(QStringLiteral("its values hold more than 33,554,432 characters"))},
+        {"a part stated larger than the limit", statedLarge, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1096,7 +1099,9 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
         DataTable table;
         const std::unique_ptr<ExcelWorkbook> book = ExcelWorkbook::OpenXlsx(c.path, error, c.limits);
         EXPECT_FALSE(book && book->ReadTable(QStringLiteral("People"), table, error));
-        EXPECT_TRUE(error.contains(QLatin1String("too large"))) << error.toStdString();
+        EXPECT_EQ(error, c.message.isEmpty()
+                             ? QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(c.path)
+                             : c.message);
         EXPECT_TRUE(table.rows.isEmpty());
     }
     // Within the limits the same workbook reads.
@@ -1106,6 +1111,62 @@ TEST_F(DataSource, WorkbooksHoldingTooMuchAreRefusedAsTooLarge)
     ASSERT_TRUE(book) << error.toStdString();
     EXPECT_TRUE(book->ReadTable(QStringLiteral("People"), table, error)) << error.toStdString();
     EXPECT_EQ(table.rows.size(), kPeople.size() - 1);
+}
+
+// A sheet's table runs from its first to its last row and column holding a
+// value, so one stray value far below a short list makes a table of every
+// row and column down to it: too large, and the message says which sheet and
+// what span. The list itself, without the stray value, reads. The workbooks
+// were saved by LibreOffice and Gnumeric in both formats; the message comes
+// through the reader process to the dialog's message box.
+TEST_F(DataSource, AStrayValueFarBelowAListSpansATableTooLarge)
+{
+    const struct {
+        const char* file;
+        const char* version;
+    } books[] = {
+        {"xls/lo-stray-value.xls", "Excel 97"},
+        {"xls/gnumeric-stray-value.xls", "Excel 97"},
+        {"xlsx/lo-stray-value.xlsx", "Excel 2007"},
+        {"xlsx/gnumeric-stray-value.xlsx", "Excel 2007"},
+    };
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.file);
+        const QString connection = ExcelConnectionString(FixturePath(QStringLiteral("datasource/") + QLatin1String(b.file)),
+                                                         QString::fromLatin1(b.version));
+        messages.Clear();
+        CBrowDataSource stray;
+        EXPECT_FALSE(stray.LoadDataSource(
+            DataSourceDescriptor::BuildExcel(connection, QStringLiteral("SELECT * FROM [List]")), false));
+        EXPECT_EQ(messages.Texts(),
+                  QStringList(QStringLiteral(
+                      "The sheet 'List' is too large to be used as a data source: its values span A1:Z50000.")));
+
+        messages.Clear();
+        CBrowDataSource tidy;
+        ASSERT_TRUE(tidy.LoadDataSource(
+            DataSourceDescriptor::BuildExcel(connection, QStringLiteral("SELECT * FROM [Tidy]")), false));
+        EXPECT_TRUE(messages.Texts().isEmpty());
+        // The column names and 99 people.
+        ASSERT_EQ(tidy.m_nRecordCount, 100);
+        EXPECT_EQ(tidy.m_ppRecords.first(), QStringList({"Name", "City", "Age"}));
+        EXPECT_EQ(tidy.m_ppRecords.last(), QStringList({"Person 99", "Lund", "69"}));
+    }
+}
+
+// A cell's place in the messages, in A1 form to the last column there is.
+TEST(ExcelWorkbookCells, NamesInA1Form)
+{
+    const struct {
+        int row;
+        int column;
+        const char* name;
+    } cases[] = {
+        {0, 0, "A1"}, {49999, 25, "Z50000"}, {0, 26, "AA1"}, {9, 51, "AZ10"}, {0, 52, "BA1"},
+        {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {1048575, 16383, "XFD1048576"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExcelWorkbook::CellName(c.row, c.column), QString::fromLatin1(c.name));
 }
 
 // Workbook parts are read as XML with namespaces: what an element of

@@ -444,7 +444,9 @@ TEST(XlsWorkbook, WhatASheetBringsInIsBoundedByTheLimitsOfADataSource)
     QByteArray blanks;
     for (int i = 0; i < 1000000; ++i)
         blanks += Record(0x00BE, Cell(quint16(i % 60000 + 2), 0) + U16(0) + U16(0));
-    const QString tooLarge = QStringLiteral("The sheet is too large to be used as a data source.");
+    const QString tooLarge = QStringLiteral("The sheet 'S' is too large to be used as a data source: %1.");
+    const QString tooMuchText = tooLarge.arg(QStringLiteral("its values hold more than 33,554,432 characters"));
+    const QString tooManyCells = tooLarge.arg(QStringLiteral("it holds more than 1,048,576 values"));
     struct Case {
         const char* what;
         QByteArray globals;
@@ -453,9 +455,9 @@ TEST(XlsWorkbook, WhatASheetBringsInIsBoundedByTheLimitsOfADataSource)
         qsizetype rows;
     };
     const Case cases[] = {
-        {"the text limit passed by cells of one long string", sstLong, manyLabels, tooLarge, 0},
+        {"the text limit passed by cells of one long string", sstLong, manyLabels, tooMuchText, 0},
         {"the text limit reached, not passed", sstLong, manyLabels.left(manyLabels.size() - 14), QString(), overText - 2},
-        {"one cell past the cell limit", QByteArray(), mulRk(DataSourceBackend::kMaxCellCount + 1), tooLarge, 0},
+        {"one cell past the cell limit", QByteArray(), mulRk(DataSourceBackend::kMaxCellCount + 1), tooManyCells, 0},
         {"the cell limit", QByteArray(), mulRk(DataSourceBackend::kMaxCellCount), QString(), 4095},
         {"shared strings claiming 2^31 strings",
          Record(0x00FC, U32(0x80000000u) + U32(0x80000000u) + Text16(QStringLiteral("one"))),
