@@ -24,14 +24,16 @@ struct NumberFormatSection {
 };
 
 // What a number format shows, worked out once from its code and applied to
-// each number: the sections for numbers (a text section never shows one).
-// Without conditions one section takes every number; two take zero and
-// positive, then negative; three positive, negative, zero. A section may
-// say which numbers it takes ("[<1]", "[>=100]", "[=0]", "[<>5]"); one
-// without a condition takes what the ones before leave, or the negative
-// numbers when it is the second of three. A section that takes only
-// negative numbers shows them without their sign, unless it writes a "-"
-// before its date or time; numbers otherwise keep their sign.
+// each number: the sections for numbers (the fourth section, or a last one
+// that shows text with "@", is for text and never shows a number). Without
+// conditions one section takes every number; two take zero and positive,
+// then negative; three positive, negative, zero. A section may say which
+// numbers it takes ("[<1]", "[>=100]", "[=0]", "[<>5]"); one without a
+// condition takes what the ones before leave, or the negative numbers when
+// it is the second of three. A date or time section for negative numbers
+// alone (the second by default, or "[<0]") shows them without their sign,
+// unless it writes a "-" before its date or time; plain numbers, and
+// numbers in any other section, keep their sign.
 struct NumberFormat {
     NumberFormatSection sections[3];
     int count = 1;
