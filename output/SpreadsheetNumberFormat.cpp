@@ -10,8 +10,12 @@
 
 namespace {
 
-// The largest serial day number a date can have: 9999-12-31.
-constexpr double kMaxSerialDay = 2958465.0;
+// The last day a date can be, 9999-12-31, as a serial day number of the
+// 1900 or the 1904 count.
+qint64 LastSerialDay(bool b1904)
+{
+    return b1904 ? 2957003 : 2958465;
+}
 
 NumberFormatKind BuiltInKind(int id)
 {
@@ -102,39 +106,93 @@ qint64 ParseIsoTime(QStringView text, qsizetype& at)
     return total > 86400000 ? -1 : total;
 }
 
-} // namespace
-
-NumberFormatKind NumberFormatKindOf(int id, QStringView code)
+// A condition ("<1", ">=100", "=0", "<>5") into the section; false when
+// the text is none.
+bool ReadCondition(QStringView text, NumberFormatSection& section)
 {
-    if (code.isEmpty())
-        return BuiltInKind(id);
+    using Test = NumberFormatSection::Test;
+    const std::pair<QLatin1StringView, Test> tests[] = {
+        {QLatin1StringView("<>"), Test::NotEqual}, {QLatin1StringView("<="), Test::LessOrEqual},
+        {QLatin1StringView(">="), Test::GreaterOrEqual}, {QLatin1StringView("<"), Test::Less},
+        {QLatin1StringView(">"), Test::Greater}, {QLatin1StringView("="), Test::Equal},
+    };
+    for (const auto& [sign, test] : tests) {
+        if (!text.startsWith(sign))
+            continue;
+        bool ok = false;
+        const double bound = text.sliced(sign.size()).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(bound))
+            return false;
+        section.test = test;
+        section.bound = bound;
+        return true;
+    }
+    return false;
+}
+
+// One section of a format's code, as read.
+struct SectionScan {
+    NumberFormatSection section;
+    // It says which numbers it takes.
+    bool condition = false;
+    // It shows text ("@").
+    bool text = false;
+};
+
+// The section of the code that starts at at; at is left on the ";" that
+// ends it, or past the code.
+SectionScan ScanSection(QStringView code, qsizetype& at)
+{
+    SectionScan scan;
     // The letters that stand for parts of a date or time, in their order
     // (a run of one letter is one), and whether a time is elapsed.
     std::vector<char> parts;
-    bool elapsed = false, halfDay = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
+    bool elapsed = false, halfDay = false, digits = false;
+    // A minus sign written before any digit, date or time.
+    const auto literal = [&](QStringView text) {
+        if (parts.empty() && !digits && text.contains(u'-'))
+            scan.section.writesMinus = true;
+    };
+    for (qsizetype& i = at; i < code.size(); ++i) {
         const char16_t c = code[i].toLower().unicode();
         if (c == u'"') {                       // quoted text
             const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
+            if (end < 0) {
+                i = code.size();
                 break;
+            }
+            literal(code.sliced(i + 1, end - i - 1));
             i = end;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;                               // the next character is shown as it is, or fills
+            // The next character is shown as it is, or fills.
+            if (c == u'\\' && i + 1 < code.size())
+                literal(code.sliced(i + 1, 1));
+            ++i;
         } else if (c == u'[') {                // elapsed time, colour, condition or locale
             const qsizetype end = code.indexOf(QLatin1Char(']'), i + 1);
-            if (end < 0)
+            if (end < 0) {
+                i = code.size();
                 break;
+            }
             const QString inner = code.sliced(i + 1, end - i - 1).toString().toLower();
             if (!inner.isEmpty() && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's')
                 && inner.count(inner[0]) == inner.size()) {
                 elapsed = true;
                 parts.push_back(char(inner[0].unicode()));
+            } else if (!scan.condition && ReadCondition(inner, scan.section)) {
+                scan.condition = true;
             }
             i = end;
         } else if (c == u';') {
-            break;                             // the first section decides
+            break;
+        } else if (c == u'@') {
+            scan.text = true;
+        } else if (c == u'-') {
+            literal(code.sliced(i, 1));
+        } else if (c == u'0' || c == u'#' || c == u'?') {
+            digits = true;
         } else if (StartsWithNoCase(code, i, QLatin1StringView("general"))) {
+            digits = true;
             i += 6;
         } else if (StartsWithNoCase(code, i, QLatin1StringView("am/pm"))) {
             halfDay = true;
@@ -167,28 +225,114 @@ NumberFormatKind NumberFormatKindOf(int id, QStringView code)
         default: break;
         }
     }
+    NumberFormatKind& kind = scan.section.kind;
     if (elapsed)
-        return NumberFormatKind::Elapsed;
-    if (date && time)
-        return NumberFormatKind::DateTime;
-    if (date)
-        return NumberFormatKind::Date;
-    if (time)
-        return NumberFormatKind::Time;
-    return NumberFormatKind::Number;
+        kind = NumberFormatKind::Elapsed;
+    else if (date && time)
+        kind = NumberFormatKind::DateTime;
+    else if (date)
+        kind = NumberFormatKind::Date;
+    else if (time)
+        kind = NumberFormatKind::Time;
+    return scan;
 }
 
-QString FormatCellNumber(double value, NumberFormatKind kind, bool b1904)
+} // namespace
+
+bool NumberFormatSection::Takes(double value) const
 {
-    if (kind == NumberFormatKind::Number || !std::isfinite(value))
+    switch (test) {
+    case Test::Any: return true;
+    case Test::Less: return value < bound;
+    case Test::LessOrEqual: return value <= bound;
+    case Test::Greater: return value > bound;
+    case Test::GreaterOrEqual: return value >= bound;
+    case Test::Equal: return value == bound;
+    case Test::NotEqual: return value != bound;
+    }
+    return false;
+}
+
+const NumberFormatSection* NumberFormat::SectionOf(double value) const
+{
+    for (int k = 0; k < count; ++k) {
+        if (sections[k].Takes(value))
+            return &sections[k];
+    }
+    return nullptr;
+}
+
+bool NumberFormat::ShowsOnlyNumbers() const
+{
+    for (int k = 0; k < count; ++k) {
+        if (sections[k].kind != NumberFormatKind::Number)
+            return false;
+    }
+    return true;
+}
+
+NumberFormat NumberFormatOf(int id, QStringView code)
+{
+    if (code.isEmpty())
+        return NumberFormat(BuiltInKind(id));
+    // A text section is the fourth, or a last one that shows the text ("@").
+    std::vector<SectionScan> scans;
+    qsizetype at = 0;
+    do {
+        scans.push_back(ScanSection(code, at));
+        ++at;
+    } while (at <= code.size() && scans.size() < 4);
+    size_t count = scans.size();
+    if (count == 4 || scans.back().text)
+        --count;
+    NumberFormat format;
+    if (count == 0)
+        return format;
+    format.count = int(count);
+    for (size_t k = 0; k < count; ++k)
+        format.sections[k] = scans[k].section;
+    // The usual conditions of sections that say none: with three sections
+    // positive, negative and the rest; with two zero and positive, then
+    // negative; the second of two after a condition takes the rest.
+    using Test = NumberFormatSection::Test;
+    const auto fill = [&](size_t k, Test test) {
+        if (k < count && !scans[k].condition) {
+            format.sections[k].test = test;
+            format.sections[k].bound = 0;
+        }
+    };
+    if (count >= 2) {
+        fill(0, count == 3 ? Test::Greater : Test::GreaterOrEqual);
+        fill(1, count == 3 || !scans[0].condition ? Test::Less : Test::Any);
+    }
+    return format;
+}
+
+QString FormatCellNumber(double value, const NumberFormat& format, bool b1904)
+{
+    if (!std::isfinite(value))
         return FormatSpreadsheetNumber(value);
-    if (kind == NumberFormatKind::Elapsed) {
-        if (std::fabs(value) > kMaxSerialDay)
-            return FormatSpreadsheetNumber(value);
+    const NumberFormatSection* section = format.SectionOf(value);
+    if (!section || section->kind == NumberFormatKind::Number)
+        return FormatSpreadsheetNumber(value);
+    // A section for negative numbers alone shows them without their sign,
+    // unless it writes one.
+    using Test = NumberFormatSection::Test;
+    if (value < 0 && (section->test == Test::Less || section->test == Test::LessOrEqual) && section->bound == 0
+        && !section->writesMinus)
+        value = -value;
+    // The time is rounded to the second before the day is known: a time
+    // that rounds to midnight is the next day's.
+    const qint64 lastDay = LastSerialDay(b1904);
+    if (std::fabs(value) >= double(lastDay + 1))
+        return FormatSpreadsheetNumber(value);
+    if (section->kind == NumberFormatKind::Elapsed) {
         const qint64 seconds = std::llround(std::fabs(value) * 86400.0);
+        if (seconds / 86400 > lastDay)
+            return FormatSpreadsheetNumber(value);
         return (value < 0 && seconds > 0 ? QStringLiteral("-") : QString()) + TimeText(seconds);
     }
-    if (value < 0 || value > kMaxSerialDay)
+    if (value < 0)
         return FormatSpreadsheetNumber(value);
     qint64 days = static_cast<qint64>(std::floor(value));
     qint64 seconds = std::llround((value - std::floor(value)) * 86400.0);
@@ -196,6 +340,8 @@ QString FormatCellNumber(double value, NumberFormatKind kind, bool b1904)
         ++days;
         seconds -= 86400;
     }
+    if (days > lastDay)
+        return FormatSpreadsheetNumber(value);
     QDate date;
     if (b1904)
         date = QDate(1904, 1, 1).addDays(days);
@@ -204,14 +350,14 @@ QString FormatCellNumber(double value, NumberFormatKind kind, bool b1904)
     else
         // Day 60 is the 29th of February 1900, which never was.
         date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
-    switch (kind) {
+    switch (section->kind) {
     case NumberFormatKind::Date: return DateText(date);
     case NumberFormatKind::Time: return TimeText(seconds);
     default: return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
     }
 }
 
-QString FormatIsoDateCell(QStringView text, NumberFormatKind kind, bool b1904)
+QString FormatIsoDateCell(QStringView text, const NumberFormat& format, bool b1904)
 {
     const QStringView trimmed = text.trimmed();
     qsizetype at = 0;
@@ -256,18 +402,22 @@ QString FormatIsoDateCell(QStringView text, NumberFormatKind kind, bool b1904)
         // A time alone: the time of day, or as long a time.
         return TimeText(seconds);
     }
-    switch (kind) {
+    if (date > QDate(9999, 12, 31))
+        return text.toString();
+    // The section the moment's serial number takes; a moment before the
+    // first day has none of its own, and takes the first.
+    const qint64 day = SerialDay(date, b1904);
+    const NumberFormatSection* section = day < 0 ? &format.sections[0] : format.SectionOf(day + seconds / 86400.0);
+    switch (section ? section->kind : NumberFormatKind::Number) {
     case NumberFormatKind::Number:
         return seconds == 0 ? DateText(date) : DateText(date) + QLatin1Char(' ') + TimeText(seconds);
     case NumberFormatKind::Date: return DateText(date);
     case NumberFormatKind::Time: return TimeText(seconds);
     case NumberFormatKind::DateTime: return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
-    case NumberFormatKind::Elapsed: {
-        const qint64 day = SerialDay(date, b1904);
+    case NumberFormatKind::Elapsed:
         if (day < 0)
             return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
         return TimeText(day * 86400 + seconds);
-    }
     }
     return text.toString();
 }

@@ -11,23 +11,58 @@
 
 enum class NumberFormatKind { Number, Date, Time, DateTime, Elapsed };
 
-// The kind of a number format, from its code when it has one: any code that
-// shows a date or time is one, whatever its number. Without a code, from the
+// One section of a number format: what it shows, the numbers it takes and
+// whether it writes a minus sign of its own before what it shows.
+struct NumberFormatSection {
+    enum class Test : unsigned char { Any, Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual };
+    NumberFormatKind kind = NumberFormatKind::Number;
+    Test test = Test::Any;
+    bool writesMinus = false;
+    double bound = 0;
+
+    bool Takes(double value) const;
+};
+
+// What a number format shows, worked out once from its code and applied to
+// each number: the sections for numbers (the fourth section, or a last one
+// that shows text with "@", is for text and never shows a number). Without
+// conditions one section takes every number; two take zero and positive,
+// then negative; three positive, negative, zero. A section may say which
+// numbers it takes ("[<1]", "[>=100]", "[=0]", "[<>5]"); one without a
+// condition takes what the ones before leave, or the negative numbers when
+// it is the second of three. A date or time section for negative numbers
+// alone (the second by default, or "[<0]") shows them without their sign,
+// unless it writes a "-" before its date or time; plain numbers, and
+// numbers in any other section, keep their sign.
+struct NumberFormat {
+    NumberFormatSection sections[3];
+    int count = 1;
+
+    NumberFormat(NumberFormatKind kind = NumberFormatKind::Number) { sections[0].kind = kind; }
+    // The section a number takes, null when none does.
+    const NumberFormatSection* SectionOf(double value) const;
+    // Every number shows as a plain number.
+    bool ShowsOnlyNumbers() const;
+};
+
+// The format of a code when it has one: any section that shows a date or
+// time is one, whatever the format's number. Without a code, from the
 // built-in numbers: 14-22, 45-47 and the East Asian date formats 27-36 and
 // 50-58. An "m" right after an hour or right before seconds is minutes,
 // elsewhere a month; [h], [m] or [s] make an elapsed time.
-NumberFormatKind NumberFormatKindOf(int id, QStringView code);
+NumberFormat NumberFormatOf(int id, QStringView code);
 
-// The number as a cell of that kind shows it; b1904 for workbooks that count
-// days from 1904. A number no date can stand for shows as a number.
-QString FormatCellNumber(double value, NumberFormatKind kind, bool b1904);
+// The number as its section of the format shows it; b1904 for workbooks
+// that count days from 1904. A number no date can stand for, or that no
+// section takes, shows as a number.
+QString FormatCellNumber(double value, const NumberFormat& format, bool b1904);
 
 // A cell that holds an ISO 8601 date, time or both ("2024-02-29",
 // "2021-05-06T07:08:09.000Z", "13:45:30") as a serial number of the same
-// moment shows with a format of that kind; with a format that shows no date
-// or time, as a date at midnight and as a date and time otherwise. Text of
-// no such form is given as it is.
-QString FormatIsoDateCell(QStringView text, NumberFormatKind kind, bool b1904);
+// moment shows with the section that number takes; with a section that
+// shows no date or time, as a date at midnight and as a date and time
+// otherwise. Text of no such form, or past the last day, is given as it is.
+QString FormatIsoDateCell(QStringView text, const NumberFormat& format, bool b1904);
 
 // The text of a workbook string with its _xHHHH_ escapes decoded: each
 // stands for that UTF-16 unit ("_x000D_" a carriage return), and "_x005F_"

@@ -380,14 +380,14 @@ public:
         }
         // What each number format shows, worked out once for each format
         // however many cell formats use it.
-        QHash<int, NumberFormatKind> kinds;
+        QHash<int, NumberFormat> kinds;
         m_xfKinds.reserve(xfFormats.size());
         for (const int format : xfFormats) {
             auto kind = kinds.constFind(format);
             if (kind == kinds.constEnd()) {
                 const auto code = formats.constFind(format);
-                kind = kinds.insert(format, NumberFormatKindOf(format, code != formats.constEnd() ? QStringView(*code)
-                                                                                                  : QStringView()));
+                kind = kinds.insert(format, NumberFormatOf(format, code != formats.constEnd() ? QStringView(*code)
+                                                                                              : QStringView()));
             }
             m_xfKinds.append(*kind);
         }
@@ -608,7 +608,8 @@ private:
 
     QString NumberText(double value, quint16 xf) const
     {
-        return FormatCellNumber(value, xf < m_xfKinds.size() ? m_xfKinds[xf] : NumberFormatKind::Number, m_b1904);
+        static const NumberFormat general;
+        return FormatCellNumber(value, xf < m_xfKinds.size() ? m_xfKinds[xf] : general, m_b1904);
     }
 
     // One sheet of the list: its stream offset, state, kind and name. Only
@@ -683,7 +684,7 @@ private:
     QList<qint64> m_sheetOffsets;
     qsizetype m_nSheetNamesLength = 0;
     QStringList m_sharedStrings;
-    QList<NumberFormatKind> m_xfKinds;
+    QList<NumberFormat> m_xfKinds;
 };
 
 } // namespace

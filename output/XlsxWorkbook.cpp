@@ -511,21 +511,21 @@ private:
             return DecodeEscapedString(WorkbookXmlReader::ToString(value));
         if (type == "e")
             return WorkbookXmlReader::ToString(value);
-        const NumberFormatKind kind = style >= 0 && style < m_styleKinds.size() ? m_styleKinds[style]
-                                                                                : NumberFormatKind::Number;
+        static const NumberFormat general;
+        const NumberFormat& format = style >= 0 && style < m_styleKinds.size() ? m_styleKinds.at(style) : general;
         if (type == "d")
-            return FormatIsoDateCell(WorkbookXmlReader::ToString(value), kind, m_b1904);
+            return FormatIsoDateCell(WorkbookXmlReader::ToString(value), format, m_b1904);
         // A number.
         if (value.isEmpty())
             return QString();
-        if (kind == NumberFormatKind::Number && IsNumberAsShown(value))
+        if (format.ShowsOnlyNumbers() && IsNumberAsShown(value))
             return QString::fromLatin1(value);
         const QString text = WorkbookXmlReader::ToString(value);
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
         if (!ok)
             return text;
-        return FormatCellNumber(number, kind, m_b1904);
+        return FormatCellNumber(number, format, m_b1904);
     }
 
     bool HasPart(const QString& name)
@@ -652,7 +652,7 @@ private:
     {
         // What each number format shows, worked out once for each format
         // however many cell formats use it.
-        QHash<int, NumberFormatKind> kinds;
+        QHash<int, NumberFormat> kinds;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             xml.Next();
@@ -664,7 +664,7 @@ private:
                         error = TooLargeText();
                         return false;
                     }
-                    kinds.insert(id, NumberFormatKindOf(id, xml.Attribute(QLatin1String("formatCode"))));
+                    kinds.insert(id, NumberFormatOf(id, xml.Attribute(QLatin1String("formatCode"))));
                 } else if (xml.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
@@ -674,7 +674,7 @@ private:
                     }
                     const int id = xml.Attribute(QLatin1String("numFmtId")).toInt();
                     const auto kind = kinds.constFind(id);
-                    m_styleKinds.append(kind != kinds.constEnd() ? *kind : NumberFormatKindOf(id, QStringView()));
+                    m_styleKinds.append(kind != kinds.constEnd() ? *kind : NumberFormatOf(id, QStringView()));
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -698,7 +698,7 @@ private:
     // The characters of the sheets' names together.
     qsizetype m_nSheetNamesLength = 0;
     QStringList m_sharedStrings;
-    QList<NumberFormatKind> m_styleKinds;
+    QList<NumberFormat> m_styleKinds;
     bool m_b1904 = false;
 };
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -132,11 +135,186 @@ TEST(WorkbookValues, AFormatsCodeDecidesWhatItShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.code).toStdString());
-        EXPECT_EQ(FormatCellNumber(c.value, NumberFormatKindOf(c.id, QStringView(c.code)), false),
+        EXPECT_EQ(FormatCellNumber(c.value, NumberFormatOf(c.id, QStringView(c.code)), false),
                   QString::fromUtf8(c.shown));
     }
     // 1904 workbooks count from the first of January 1904.
     EXPECT_EQ(FormatCellNumber(38868, NumberFormatKind::Date, true), QStringLiteral("2010-06-01"));
+}
+
+// The section of a format a number takes decides what it shows: sections
+// for positive, negative and zero numbers, sections with conditions, and
+// the characters that do not end a section.
+TEST(WorkbookValues, TheSectionANumberTakesDecidesWhatItShows)
+{
+    struct Case {
+        const char16_t* code;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // A condition on the first section, the second takes the rest.
+        {u"[<1]h:mm;[h]:mm", 1.5, "36:00:00"},
+        {u"[<1]h:mm;[h]:mm", 0.5, "12:00:00"},
+        {u"[<1]mm:ss;[h]:mm:ss", 2.25, "54:00:00"},
+        {u"[>=1]0.00;hh:mm:ss", 0.75, "18:00:00"},
+        {u"[>=1]0.00;hh:mm:ss", 1.5, "1.5"},
+        // The negative section shows the number without its sign, unless
+        // it writes a minus; plain numbers keep their sign.
+        {u"0.00;[h]:mm", -1.5, "36:00:00"},
+        {u"0.00;[h]:mm", 1.5, "1.5"},
+        {u"0.00;[h]:mm", 0, "0"},
+        {u"0.00;-[h]:mm", -1.5, "-36:00:00"},
+        {u"0.00;\\-[h]:mm", -1.5, "-36:00:00"},
+        {u"0.00;\"-\"[h]:mm", -1.5, "-36:00:00"},
+        {u"0;yyyy-mm-dd", -1.5, "1900-01-01"},
+        {u"0;hh:mm:ss", -1.5, "12:00:00"},
+        {u"[<0]h:mm;0", -1.5, "12:00:00"},
+        {u"0.00;(0.00)", -1.5, "-1.5"},
+        {u"[h]:mm;0.00", -1.5, "-1.5"},
+        {u"[h]:mm", -1.5, "-36:00:00"},
+        // A negative number in a section that takes more than negative
+        // numbers keeps its sign: a date or time of day has none.
+        {u"[<1]h:mm;[h]:mm", -0.5, "-0.5"},
+        {u"[<=-1][h]:mm;0", -1.5, "-36:00:00"},
+        {u"yyyy-mm-dd;@", -1.5, "-1.5"},
+        // Three sections: positive, negative, zero.
+        {u"0.00;0.00;[h]:mm", 0, "00:00:00"},
+        {u"0.00;0.00;[h]:mm", 1.5, "1.5"},
+        {u"0.00;0.00;[h]:mm", -1.5, "-1.5"},
+        {u"[>100]0;[h]:mm;hh:mm:ss", -1.5, "36:00:00"},
+        {u"[>100]0;[h]:mm;hh:mm:ss", 50.5, "12:00:00"},
+        {u"[>100]0;[h]:mm;hh:mm:ss", 150, "150"},
+        // Conditions with = and <>, the third section for the rest.
+        {u"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", 1, "1900-01-01"},
+        {u"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", 2.5, "60:00:00"},
+        {u"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", 5, "5"},
+        {u"[>=1]0;[>=5]0", 0.5, "0.5"},
+        // A colour before or after the condition; a locale.
+        {u"[Red][<1]h:mm;[Blue][h]:mm", 1.5, "36:00:00"},
+        {u"[<1][RED]h:mm;[BLUE][h]:mm", 0.5, "12:00:00"},
+        {u"[$-409][<1]h:mm;[h]:mm", 1.5, "36:00:00"},
+        // A ";" or "[" quoted or escaped ends no section and opens nothing.
+        {u"\"a;b[\" h:mm;[h]:mm", -1.5, "36:00:00"},
+        {u"\"a;b[\" h:mm;[h]:mm", 0.5, "12:00:00"},
+        {u"\\;0.00;[h]:mm", -1.5, "36:00:00"},
+        {u"\\[h]:mm;0", 1.5, "12:00:00"},
+        // Empty sections show the number.
+        {u"0.00;;[h]:mm", 0, "00:00:00"},
+        {u"0.00;;[h]:mm", -1.5, "-1.5"},
+        {u";[h]:mm", -1.5, "36:00:00"},
+        {u"[h]:mm;", -1.5, "-1.5"},
+        // The text section never takes a number.
+        {u"0.00;[h]:mm;0;\"text \"@", -2.25, "54:00:00"},
+        {u"0.00;[h]:mm;0;[h]:mm", 0, "0"},
+        {u"yyyy-mm-dd;@", 45351, "2024-02-29"},
+        {u"[h]:mm;@", -1.5, "-36:00:00"},
+        {u"\"n \"@", 1.5, "1.5"},
+        // A fifth section is none.
+        {u"0;0;0;@;[h]:mm", 1.5, "1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " " + std::to_string(c.value));
+        EXPECT_EQ(FormatCellNumber(c.value, NumberFormatOf(164, QStringView(c.code)), false),
+                  QString::fromUtf8(c.shown));
+    }
+    // A text cell written as a date takes the section of its serial number.
+    const std::tuple<const char16_t*, const char*, const char*> iso[] = {
+        {u"[<1]h:mm;[h]:mm", "1900-01-01T12:00:00", "36:00:00"},
+        {u"[<1]h:mm;[h]:mm", "1899-12-31T12:00:00", "12:00:00"},
+        {u"0.00;[h]:mm", "2024-02-29", "2024-02-29"},
+        {u"yyyy-mm-dd;[h]:mm", "1850-01-01T06:00:00", "1850-01-01"},
+    };
+    for (const auto& [code, text, shown] : iso)
+        EXPECT_EQ(FormatIsoDateCell(QString::fromLatin1(text), NumberFormatOf(164, QStringView(code)), false),
+                  QString::fromLatin1(shown)) << text;
+}
+
+// The last day a date can be, 9999-12-31, holds every time of that day: the
+// time is rounded to the second first, and a time that rounds to the next
+// midnight is past it.
+TEST(WorkbookValues, TheLastDayHoldsItsTimesOfDay)
+{
+    struct Case {
+        const char16_t* code;
+        double value;
+        bool b1904;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {u"yyyy-mm-dd hh:mm:ss", 2958465.99999, false, "9999-12-31 23:59:59"},
+        {u"yyyy-mm-dd hh:mm:ss", 2958465.5, false, "9999-12-31 12:00:00"},
+        {u"hh:mm:ss", 2958465.99999, false, "23:59:59"},
+        {u"yyyy-mm-dd", 2958465.99999, false, "9999-12-31"},
+        {u"yyyy-mm-dd hh:mm:ss", 2958465.999999, false, "2958465.999999"},
+        {u"yyyy-mm-dd", 2958466, false, "2958466"},
+        {u"yyyy-mm-dd", 1e300, false, "1e+300"},
+        // Days counted from 1904 end sooner.
+        {u"yyyy-mm-dd hh:mm:ss", 2957003.99999, true, "9999-12-31 23:59:59"},
+        {u"yyyy-mm-dd", 2957004, true, "2957004"},
+        // Elapsed times up to the end of the last day.
+        {u"[h]:mm:ss", 2958465.5, false, "71003172:00:00"},
+        {u"[h]:mm:ss", -2958465.99999, false, "-71003183:59:59"},
+        {u"[h]:mm:ss", 2958465.999999, false, "2958465.999999"},
+        {u"[h]:mm:ss", 2957003.5, true, "70968084:00:00"},
+        {u"[h]:mm:ss", 2957004, true, "2957004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " " + std::to_string(c.value));
+        EXPECT_EQ(FormatCellNumber(c.value, NumberFormatOf(164, QStringView(c.code)), c.b1904),
+                  QString::fromUtf8(c.shown));
+    }
+    // A text cell written as a date: a moment that rounds past the last day
+    // is given as it is.
+    const NumberFormat stamp = NumberFormatOf(164, u"yyyy-mm-dd hh:mm:ss");
+    EXPECT_EQ(FormatIsoDateCell(u"9999-12-31T23:59:59", stamp, false), QStringLiteral("9999-12-31 23:59:59"));
+    EXPECT_EQ(FormatIsoDateCell(u"9999-12-31T23:59:59.9", stamp, false), QStringLiteral("9999-12-31T23:59:59.9"));
+    EXPECT_EQ(FormatIsoDateCell(u"9999-12-31T24:00:00", stamp, true), QStringLiteral("9999-12-31T24:00:00"));
+}
+
+// Number formats of several sections saved by the spreadsheet programs, in
+// both kinds of workbook: every cell as its program shows it. The files and
+// the script that made them are in fixtures/datasource/xls.
+TEST(WorkbookValues, FormatsOfSeveralSectionsReadAsTheSpreadsheetProgramsShowThem)
+{
+    const Pairs shown = {
+        {"[<1]h:mm;[h]:mm", "36:00:00"},
+        {"[<1]h:mm;[h]:mm", "12:00:00"},
+        {"[<1]mm:ss;[h]:mm:ss", "54:00:00"},
+        {"0.00;[h]:mm", "36:00:00"},
+        {"0.00;-[h]:mm", "-36:00:00"},
+        {"0.00;(0.00)", "-1.5"},
+        {"[h]:mm;0.00", "-1.5"},
+        {"0.00;0.00;[h]:mm", "00:00:00"},
+        {"0.00;0.00;[h]:mm", "1.5"},
+        {"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", "1900-01-01"},
+        {"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", "60:00:00"},
+        {"[=1]yyyy-mm-dd;[<>5][h]:mm;0.00", "5"},
+        {"[>=1]0.00;hh:mm:ss", "18:00:00"},
+        {"[Red][<1]h:mm;[Blue][h]:mm", "36:00:00"},
+        {"\"a;b[\" h:mm;[h]:mm", "36:00:00"},
+        {"\\;0.00;[h]:mm", "36:00:00"},
+        {"0.00;;[h]:mm", "00:00:00"},
+        {"0.00;[h]:mm;0;\"text \"@", "54:00:00"},
+        {"yyyy-mm-dd;@", "2024-02-29"},
+        {"yyyy-mm-dd hh:mm:ss", "9999-12-31 23:59:59"},
+        {"[h]:mm:ss", "71003172:00:00"},
+    };
+    for (const char* fixture : {"lo-number-sections.xls", "gnumeric-number-sections.xls", "lo-number-sections.xlsx",
+                                "gnumeric-number-sections.xlsx"}) {
+        SCOPED_TRACE(fixture);
+        QString error;
+        const std::unique_ptr<DataSourceBackend> backend =
+            OpenDatabaseFile(FixturePath(QStringLiteral("datasource/xls/") + QLatin1String(fixture)), error);
+        ASSERT_TRUE(backend) << error.toStdString();
+        DataTable table;
+        ASSERT_TRUE(backend->ReadTable(QStringLiteral("Sections"), table, error)) << error.toStdString();
+        EXPECT_EQ(table.columns, QStringList({QStringLiteral("Format"), QStringLiteral("Value")}));
+        Pairs pairs;
+        for (const QStringList& row : std::as_const(table.rows))
+            pairs.append({row.value(0), row.value(1)});
+        EXPECT_EQ(pairs, shown);
+    }
 }
 
 TEST(WorkbookValues, EscapesDecodeLeftToRight)
