@@ -10,6 +10,36 @@
 
 DataSourceBackend::~DataSourceBackend() = default;
 
+QString DataSourceBackend::ListedTableName(const QString& name)
+{
+    QString listed = name;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QChar c = listed[i];
+        if (c.isHighSurrogate() && i + 1 < listed.size() && listed[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isNull() || c.isSurrogate())
+            listed[i] = QChar::ReplacementCharacter;
+    }
+    return listed;
+}
+
+int DataSourceBackend::FindTableName(const QStringList& names, const QString& name)
+{
+    const QString listed = ListedTableName(name);
+    const qsizetype exact = names.indexOf(listed);
+    if (exact >= 0)
+        return int(exact);
+    int found = kNoTable;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(listed, Qt::CaseInsensitive) == 0) {
+            if (found != kNoTable)
+                return kSeveralTables;
+            found = int(i);
+        }
+    }
+    return found;
+}
+
 DatabaseFileKind SniffDatabaseFile(const QString& path)
 {
     InputFile file;
