@@ -65,13 +65,8 @@ bool AccessDatabase::ReadTable(const QString& name, DataTable& table, QString& e
     table = DataTable();
     MdbHandle* mdb = m_handle->mdb;
     const int index = FindTableName(m_names, name);
-    if (index == kSeveralTables) {
-        error = QStringLiteral("More than one table of the database is named '%1' when letter case is ignored.")
-                    .arg(ListedTableName(name));
-        return false;
-    }
     if (index < 0) {
-        error = QStringLiteral("The database has no table named '%1'.").arg(ListedTableName(name));
+        error = TableNotFoundMessage(index, name, QStringLiteral("table"), QStringLiteral("database"));
         return false;
     }
     auto* found = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, m_catalogIndexes[index]));

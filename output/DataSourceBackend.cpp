@@ -40,6 +40,14 @@ int DataSourceBackend::FindTableName(const QStringList& names, const QString& na
     return found;
 }
 
+QString DataSourceBackend::TableNotFoundMessage(int found, const QString& name, const QString& table, const QString& file)
+{
+    if (found == kSeveralTables)
+        return QStringLiteral("More than one %1 of the %2 is named '%3' when letter case is ignored.")
+            .arg(table, file, ListedTableName(name));
+    return QStringLiteral("The %1 has no %2 named '%3'.").arg(file, table, ListedTableName(name));
+}
+
 DatabaseFileKind SniffDatabaseFile(const QString& path)
 {
     InputFile file;

@@ -48,6 +48,9 @@ public:
     static constexpr int kNoTable = -1;
     static constexpr int kSeveralTables = -2;
     static int FindTableName(const QStringList& names, const QString& name);
+    // Why a name found no one table (FindTableName gave found): the table
+    // a "sheet" or "table" of the file, a "workbook" or "database".
+    static QString TableNotFoundMessage(int found, const QString& name, const QString& table, const QString& file);
 
     // Limits on what one table may bring in: rows x columns, and the
     // characters of all values together.

@@ -38,13 +38,8 @@ int ExcelWorkbook::FindSheet(const QString& name) const
 bool ExcelWorkbook::ReadTable(const QString& name, DataTable& table, QString& error)
 {
     const int index = FindSheet(name);
-    if (index == kSeveralTables) {
-        error = QStringLiteral("More than one sheet of the workbook is named '%1' when letter case is ignored.")
-                    .arg(ListedTableName(name));
-        return false;
-    }
     if (index < 0) {
-        error = QStringLiteral("The workbook has no sheet named '%1'.").arg(ListedTableName(name));
+        error = TableNotFoundMessage(index, name, QStringLiteral("sheet"), QStringLiteral("workbook"));
         return false;
     }
     QList<Cell> cells;
