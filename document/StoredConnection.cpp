@@ -175,9 +175,11 @@ QString ConnectionWithoutPassword(const QString& connection)
         const qsizetype at = connection.indexOf(kConnectionKey);
         if (at < 0)
             return connection;
+        // The connection holds no "::" (a descriptor is read so); the
+        // query may, a table's name in it included.
         const qsizetype start = at + kConnectionKey.size();
-        qsizetype end = connection.lastIndexOf(kQueryKey);
-        if (end < start)
+        qsizetype end = connection.indexOf(kQueryKey, start);
+        if (end < 0)
             end = connection.size();
         return connection.left(start) + ConnectionStringWithoutPassword(QStringView(connection).mid(start, end - start))
                + connection.mid(end);

@@ -1,6 +1,7 @@
 #include "output/AccessDatabase.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <mdbtools.h>
 
@@ -36,12 +37,20 @@ std::unique_ptr<AccessDatabase> AccessDatabase::Open(const QString& path, QStrin
         error = QStringLiteral("The tables of the database '%1' could not be read.").arg(path);
         return nullptr;
     }
+    QSet<QString> listed;
     for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (!entry || entry->object_type != MDB_TABLE)
             continue;
-        db->m_tables.append({QString::fromUtf8(entry->object_name),
-                             mdb_is_system_table(entry) ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE")});
+        const QString name = ListedTableName(QString::fromUtf8(entry->object_name));
+        if (listed.contains(name)) {
+            error = QStringLiteral("The tables of the database '%1' could not be read.").arg(path);
+            return nullptr;
+        }
+        listed.insert(name);
+        db->m_tables.append({name, mdb_is_system_table(entry) ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE")});
+        db->m_names.append(name);
+        db->m_catalogIndexes.append(i);
     }
     return db;
 }
@@ -55,19 +64,12 @@ bool AccessDatabase::ReadTable(const QString& name, DataTable& table, QString& e
 {
     table = DataTable();
     MdbHandle* mdb = m_handle->mdb;
-    MdbCatalogEntry* found = nullptr;
-    for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry && entry->object_type == MDB_TABLE
-            && QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0) {
-            found = entry;
-            break;
-        }
-    }
-    if (!found) {
-        error = QStringLiteral("The database has no table named '%1'.").arg(name);
+    const int index = FindTableName(m_names, name);
+    if (index < 0) {
+        error = TableNotFoundMessage(index, name, QStringLiteral("table"), QStringLiteral("database"));
         return false;
     }
+    auto* found = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, m_catalogIndexes[index]));
     MdbTableDef* def = mdb_read_table(found);
     if (!def) {
         error = QStringLiteral("The table '%1' could not be read.").arg(name);

@@ -16,7 +16,9 @@ public:
     static std::unique_ptr<AccessDatabase> Open(const QString& path, QString& error);
 
     // User tables are "TABLE", the database's own "SYSTEM TABLE"; linked
-    // tables and saved queries are not listed.
+    // tables and saved queries are not listed. mdbtools gives the names
+    // converted and cut at a NUL: a database two of whose tables it names
+    // alike (ListedTableName) is refused as damaged.
     QList<TableEntry> Tables() const override;
     bool ReadTable(const QString& name, DataTable& table, QString& error) override;
 
@@ -26,5 +28,8 @@ private:
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     QList<TableEntry> m_tables;
+    // The names listed, and the catalog entry of each.
+    QStringList m_names;
+    QList<unsigned int> m_catalogIndexes;
     QString m_strPath;
 };

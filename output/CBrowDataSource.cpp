@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -169,6 +170,20 @@ QString CBrowDataSource::SelectAllFrom(const QString& table)
     return QStringLiteral("SELECT * FROM [") + name + QStringLiteral("]");
 }
 
+void CBrowDataSource::ShowQuery(const QString& query)
+{
+    m_edtQuery->setPlainText(query);
+    m_strShownQuery = query;
+}
+
+QString CBrowDataSource::ShownQuery() const
+{
+    const QTextDocument* document = m_edtQuery->document();
+    if (!document->isModified())
+        return m_strShownQuery;
+    return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 void CBrowDataSource::showEvent(QShowEvent* event)
 {
     // Each run of the dialog starts from its initialisation.
@@ -274,7 +289,7 @@ void CBrowDataSource::OnSelchangeTableList()
 {
     if (m_chkUseSql->isChecked() || m_comboTable->currentIndex() < 0)
         return;
-    m_edtQuery->setPlainText(SelectAllFrom(m_comboTable->currentText()));
+    ShowQuery(SelectAllFrom(m_comboTable->currentText()));
 }
 
 void CBrowDataSource::OnBrowse()
@@ -319,7 +334,7 @@ void CBrowDataSource::OnOK()
     }
     const int type = m_comboSourceType->currentIndex();
     if (type == typeAccess || type == typeExcel) {
-        const QString query = m_edtQuery->toPlainText().trimmed();
+        const QString query = ShownQuery().trimmed();
         // Only a read-only SELECT over one table is run.
         QString why;
         if (query.left(7).toUpper() != QLatin1String("SELECT ") || !SelectQuery().Parse(query, &why)) {
@@ -367,7 +382,7 @@ bool CBrowDataSource::LoadDataSource(const QString& descriptor, bool bRefill)
                 LoadExcelSheets(m_strConnection, source.strQuery);
             else
                 LoadAccessTables(m_strConnection, source.strQuery);
-            m_edtQuery->setPlainText(source.strQuery);
+            ShowQuery(source.strQuery);
             return true;
         }
         case DataSourceDescriptor::Type::Delimited:
@@ -496,9 +511,9 @@ bool CBrowDataSource::FillTableList(const QString& connection, const QString& qu
         }
         if (m_comboTable->count() > 0) {
             m_comboTable->setCurrentIndex(selected < 0 ? 0 : selected);
-            m_edtQuery->setPlainText(SelectAllFrom(m_comboTable->currentText()));
+            ShowQuery(SelectAllFrom(m_comboTable->currentText()));
         } else {
-            m_edtQuery->clear();
+            ShowQuery(QString());
         }
         return true;
     } catch (const std::exception&) {

@@ -136,6 +136,14 @@ private:
     // character typed in when it is none of the listed ones).
     void SelectDelimiter(const QString& delimiter);
     void ClearTable();
+    // Puts a query in the query box, and takes the query from it. The box
+    // shows every character of a name, but would give a non-breaking space
+    // back as a space and a carriage return or a line or paragraph
+    // separator as a line break: what the dialog put there is taken as it
+    // was put while nothing has been typed since, and a query typed keeps
+    // every character but its line breaks.
+    void ShowQuery(const QString& query);
+    QString ShownQuery() const;
 
     QComboBox* m_comboSourceType = nullptr;
     QComboBox* m_comboDelimiter = nullptr;
@@ -151,6 +159,7 @@ private:
     QCheckBox* m_chkColumnNames = nullptr;
     QCheckBox* m_chkUseSql = nullptr;
     QPlainTextEdit* m_edtQuery = nullptr;
+    QString m_strShownQuery;
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
     bool m_bInitialised = false;

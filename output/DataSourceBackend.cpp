@@ -10,6 +10,44 @@
 
 DataSourceBackend::~DataSourceBackend() = default;
 
+QString DataSourceBackend::ListedTableName(const QString& name)
+{
+    QString listed = name;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QChar c = listed[i];
+        if (c.isHighSurrogate() && i + 1 < listed.size() && listed[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isNull() || c.isSurrogate())
+            listed[i] = QChar::ReplacementCharacter;
+    }
+    return listed;
+}
+
+int DataSourceBackend::FindTableName(const QStringList& names, const QString& name)
+{
+    const QString listed = ListedTableName(name);
+    const qsizetype exact = names.indexOf(listed);
+    if (exact >= 0)
+        return int(exact);
+    int found = kNoTable;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(listed, Qt::CaseInsensitive) == 0) {
+            if (found != kNoTable)
+                return kSeveralTables;
+            found = int(i);
+        }
+    }
+    return found;
+}
+
+QString DataSourceBackend::TableNotFoundMessage(int found, const QString& name, const QString& table, const QString& file)
+{
+    if (found == kSeveralTables)
+        return QStringLiteral("More than one %1 of the %2 is named '%3' when letter case is ignored.")
+            .arg(table, file, ListedTableName(name));
+    return QStringLiteral("The %1 has no %2 named '%3'.").arg(file, table, ListedTableName(name));
+}
+
 DatabaseFileKind SniffDatabaseFile(const QString& path)
 {
     InputFile file;

@@ -31,9 +31,26 @@ public:
 
     // The tables in the order the file keeps them.
     virtual QList<TableEntry> Tables() const = 0;
-    // Reads the table of that name (letter case ignored) whole. False with
-    // the reason in error when there is no such table or it cannot be read.
+    // Reads the table of that name whole (FindTableName). False with the
+    // reason in error when there is no such table or it cannot be read.
     virtual bool ReadTable(const QString& name, DataTable& table, QString& error) = 0;
+
+    // A table's name as it is listed and looked up: the name as the file
+    // writes it, but for what could not be carried whole to the program and
+    // back to the reader in a query (a NUL, half of a surrogate pair), each
+    // shown as U+FFFD. Two tables whose listed names are the same cannot
+    // both be read: the readers refuse such a file as damaged.
+    static QString ListedTableName(const QString& name);
+    // The index of the listed name a name in a query stands for: the one
+    // written exactly so (once listed), else the one name that differs from
+    // it in letter case only. kNoTable when none does, kSeveralTables when
+    // more than one does (so neither is read in place of the other).
+    static constexpr int kNoTable = -1;
+    static constexpr int kSeveralTables = -2;
+    static int FindTableName(const QStringList& names, const QString& name);
+    // Why a name found no one table (FindTableName gave found): the table
+    // a "sheet" or "table" of the file, a "workbook" or "database".
+    static QString TableNotFoundMessage(int found, const QString& name, const QString& table, const QString& file);
 
     // Limits on what one table may bring in: rows x columns, and the
     // characters of all values together.

@@ -161,8 +161,11 @@ public:
     bool ReadTable(const QString& name, DataTable& table, QString& error) override
     {
         table = DataTable();
+        // An argument ends at a NUL and holds UTF-8: the name goes in its
+        // listed form, which both carry whole and which finds the same
+        // table.
         DatabaseReply::Decoded decoded;
-        if (!RunReader({QStringLiteral("read"), m_strPath, name}, m_strFailed, decoded, error))
+        if (!RunReader({QStringLiteral("read"), m_strPath, ListedTableName(name)}, m_strFailed, decoded, error))
             return false;
         if (decoded.kind != DatabaseReply::Decoded::Kind::Table) {
             error = m_strFailed;

@@ -22,17 +22,20 @@ QList<DataSourceBackend::TableEntry> ExcelWorkbook::Tables() const
     return tables;
 }
 
+bool ExcelWorkbook::ListSheet(const QString& name)
+{
+    const QString listed = ListedTableName(name);
+    if (m_listedSheetNames.contains(listed))
+        return false;
+    m_listedSheetNames.insert(listed);
+    m_sheetNames.append(listed);
+    return true;
+}
+
 int ExcelWorkbook::FindSheet(const QString& name) const
 {
-    const auto find = [this](const QString& candidate) -> int {
-        for (int i = 0; i < m_sheetNames.size(); ++i) {
-            if (m_sheetNames[i].compare(candidate, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    };
-    int index = find(name);
-    if (index >= 0)
+    const int index = FindTableName(m_sheetNames, name);
+    if (index != kNoTable)
         return index;
     // The driver's form: 'Name$' or Name$.
     QString plain = name;
@@ -40,14 +43,14 @@ int ExcelWorkbook::FindSheet(const QString& name) const
         plain = plain.mid(1, plain.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     if (plain.endsWith(QLatin1Char('$')))
         plain.chop(1);
-    return plain == name ? -1 : find(plain);
+    return plain == name ? kNoTable : FindTableName(m_sheetNames, plain);
 }
 
 bool ExcelWorkbook::ReadTable(const QString& name, DataTable& table, QString& error)
 {
     const int index = FindSheet(name);
     if (index < 0) {
-        error = QStringLiteral("The workbook has no sheet named '%1'.").arg(name);
+        error = TableNotFoundMessage(index, name, QStringLiteral("sheet"), QStringLiteral("workbook"));
         return false;
     }
     QList<Cell> cells;

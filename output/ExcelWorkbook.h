@@ -3,13 +3,15 @@
 // first row holding a value gives the column names. The table spans the
 // cells that hold values (from the first such row and column to the last);
 // a column whose name cell is empty is called F1, F2, ... after its place in
-// that span. Sheets are named in queries as they are named in the workbook,
-// or in the driver's own form with a "$" after the name, also quoted
-// ('My Sheet$').
+// that span. Sheets are listed under their names (ListedTableName) and named
+// in queries so (FindTableName), or in the driver's own form with a "$"
+// after the name, also quoted ('My Sheet$'), which is tried when no sheet has
+// the name as it is written.
 
 #include "output/DataSourceBackend.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -38,7 +40,8 @@ public:
     QList<TableEntry> Tables() const override;
     bool ReadTable(const QString& name, DataTable& table, QString& error) override;
 
-    // The sheet that a name in a query stands for; -1 when none.
+    // The sheet that a name in a query stands for; kNoTable when none,
+    // kSeveralTables when it stands for more than one (FindTableName).
     int FindSheet(const QString& name) const;
 
     // One cell that holds a value (row and column from 0).
@@ -63,6 +66,11 @@ protected:
     // The cells of sheet index that hold a value, in any order.
     virtual bool ReadCells(int index, QList<Cell>& cells, QString& error) = 0;
 
+    // Lists a worksheet under its listed name; false when another one is
+    // listed under that name already (the workbook is damaged then).
+    bool ListSheet(const QString& name);
+
     QStringList m_sheetNames;
+    QSet<QString> m_listedSheetNames;
     QString m_strPath;
 };

@@ -613,7 +613,9 @@ private:
     }
 
     // One sheet of the list: its stream offset, state, kind and name. Only
-    // worksheets are tables; charts, macro sheets and modules are not.
+    // worksheets are tables; charts, macro sheets and modules are not. Two
+    // worksheets listed under one name are damage: either could be read
+    // for the other.
     bool ReadSheetEntry(RecordCursor& data, QString& error)
     {
         quint32 offset = 0;
@@ -626,7 +628,8 @@ private:
         m_nSheetNamesLength += name.size();
         if (m_sheetNames.size() >= kMaxTableCount || m_nSheetNamesLength > kMaxTableListLength)
             return TooLarge(error);
-        m_sheetNames.append(name);
+        if (!ListSheet(name))
+            return SheetsDamaged(error);
         m_sheetOffsets.append(offset);
         return true;
     }

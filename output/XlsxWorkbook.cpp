@@ -358,7 +358,13 @@ public:
                         workbookDamaged = true;
                         return false;
                     }
-                    m_sheetNames.append(name);
+                    // Two sheets of one name: either could be read for
+                    // the other.
+                    if (!ListSheet(name)) {
+                        error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
+                        workbookDamaged = true;
+                        return false;
+                    }
                     sheetRelIds.append(relId);
                 }
             }

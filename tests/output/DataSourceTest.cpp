@@ -152,6 +152,31 @@ ZipParts WorkbookParts()
             {QStringLiteral("xl/worksheets/sheet2.xml"), sparse}};
 }
 
+// A workbook whose sheets have the names given, as its XML writes them;
+// sheet i holds "Sheet" over i.
+ZipParts NamedSheets(const QList<QByteArray>& names)
+{
+    ZipParts parts = WorkbookParts().mid(0, 2);
+    QByteArray sheets, rels;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        sheets += "<sheet name=\"" + names[i] + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                      Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Sheet</t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>" + QByteArray::number(i) + "</v></c></row>")});
+    }
+    parts.append({QStringLiteral("xl/workbook.xml"),
+                  "<?xml version=\"1.0\"?><workbook " + kMainNs
+                      + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                      + sheets + "</sheets></workbook>"});
+    parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  "<?xml version=\"1.0\"?><Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels + "</Relationships>"});
+    return parts;
+}
+
 ZipParts Replaced(ZipParts parts, const QString& name, const QByteArray& bytes)
 {
     for (auto& part : parts) {
@@ -486,6 +511,11 @@ TEST_F(DataSource, EveryPasswordFieldIsDroppedWhateverItHolds)
          QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("Jet OLEDB:Database Password=;")
              + QStringLiteral("::sqlstring={?SELECT * FROM [T]?}"),
          {"a::b"}},
+        // A table's name may hold the query's key and a password field.
+        {"a query naming a table that holds the query's key",
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("::sqlstring={?SELECT * FROM [a;pwd=b::sqlstring={?c]?}"),
+         QStringLiteral("type=accessdb::conn=") + jet + QStringLiteral("::sqlstring={?SELECT * FROM [a;pwd=b::sqlstring={?c]?}"),
+         {}},
         {"a delimited descriptor is no connection",
          QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"),
          QStringLiteral("type=delimitedtext::file=/Password=x;y.csv::delimiter=,::hascolnames=yes"), {}},
@@ -931,6 +961,50 @@ TEST_F(DataSource, XlsxSheetsListAndReadWithTheirValuesAsText)
     }
     EXPECT_FALSE(Query(conn, QStringLiteral("DELETE FROM [People]"), rows, &error));
     EXPECT_EQ(error, QStringLiteral("Please use a SELECT query."));
+}
+
+// Sheets whose names differ in letter case or a "$" only each read their
+// own rows, as do names the query box would have changed; two sheets of one
+// name, or a name XML does not allow, make the workbook damaged.
+TEST_F(DataSource, EveryXlsxSheetListedReadsItsOwnRows)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> names;  // as the workbook's XML writes them
+        QStringList listed;       // empty when the workbook is refused
+        QString refusal;          // the start of the message then
+    };
+    const Case cases[] = {
+        {"names differing in letter case only", {"list", "List", "LIST", "k", "\xE2\x84\xAA"},
+         {"list", "List", "LIST", "k", "\u212a"}, {}},
+        {"names with and without the driver's $", {"B$", "B", "c", "C$"}, {"B$", "B", "c", "C$"}, {}},
+        {"a no-break space, line breaks and separators",
+         {"List A", "List&#xA0;A", "Two&#10;Lines", "Two&#13;Lines", "P&#x2029;Q", "P&#x2028;Q"},
+         {"List A", "List\u00a0A", "Two\nLines", "Two\rLines", "P\u2029Q", "P\u2028Q"}, {}},
+        {"one name twice", {"D", "E", "D"}, {}, QStringLiteral("The workbook '%1' is damaged.")},
+        {"a NUL", {"A&#0;B", "A"}, {}, QStringLiteral("The workbook '%1' is damaged: ")},
+        {"a lone surrogate", {"X&#xD800;", "X"}, {}, QStringLiteral("The workbook '%1' is damaged: ")},
+    };
+    for (const Case& c : cases) {
+        const QString book = Xlsx(QStringLiteral("names.xlsx"), NamedSheets(c.names));
+        const QString conn = XlsxConnection(book);
+        QString error;
+        const Rows tables = Tables(conn, &error);
+        if (c.listed.isEmpty()) {
+            EXPECT_TRUE(tables.isEmpty()) << c.what;
+            EXPECT_TRUE(error.startsWith(c.refusal.arg(book))) << c.what << ": " << error.toStdString();
+            continue;
+        }
+        Rows expected;
+        for (const QString& name : c.listed)
+            expected.append({name, QStringLiteral("TABLE")});
+        EXPECT_EQ(Show(tables), Show(expected)) << c.what << ": " << error.toStdString();
+        for (qsizetype i = 0; i < c.listed.size(); ++i) {
+            Rows rows;
+            EXPECT_TRUE(Query(conn, CBrowDataSource::SelectAllFrom(c.listed[i]), rows, &error)) << error.toStdString();
+            EXPECT_EQ(Show(rows), Show({{"Sheet"}, {QString::number(i)}})) << c.what << " " << i;
+        }
+    }
 }
 
 // A number cell shows as a General cell shows its value, whether its text
@@ -1631,6 +1705,63 @@ TEST_F(DataSource, BrowseListsTheSheetsAndChoosingOneWritesItsQuery)
     EXPECT_EQ(CBrowDataSource::BrowseFilter(1),
               QStringLiteral("Comma separated files(.csv)|*.csv; |Data Files(.dat)|*.dat; |Text files(.txt)|*.txt; |All Files (*.*)|*.*|"));
     EXPECT_EQ(CBrowDataSource::BrowseFilter(2), QStringLiteral("MS Access DB(.mdb, .accdb)|*.mdb;*.accdb|"));
+}
+
+// The query box shows a sheet's name whole but would give a no-break space
+// back as a space and the other breaks as a line break: the sheet chosen,
+// or the query put back from a publication, is read as it stands, and a
+// query typed keeps what was typed.
+TEST_F(DataSource, ChoosingASheetReadsItsOwnRowsWhateverItsNameHolds)
+{
+    const QString book =
+        Xlsx(QStringLiteral("names.xlsx"),
+             NamedSheets({"List A", "List&#xA0;A", "Two&#10;Lines", "Two&#13;Lines", "P&#x2029;Q", "P&#x2028;Q"}));
+    const QString conn = ExcelConnectionString(book, QStringLiteral("Excel 97"));
+    BrowseAnswer browse(book);
+    {
+        // A no-break space typed in a query of one's own.
+        DialogScript typed([&](CBrowDataSource& dlg) {
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+            Tick(dlg.UseSqlCheck());
+            TypeInto(dlg.QueryEdit(), QStringLiteral("SELECT Sheet"));
+            QTest::keyClick(dlg.QueryEdit(), Qt::Key_Return);
+            QTest::keyClicks(dlg.QueryEdit(), QStringLiteral("FROM [List"));
+            QTest::sendKeyEvent(QTest::Click, dlg.QueryEdit(), Qt::Key_nobreakspace, QString(QChar(0xA0)), Qt::NoModifier);
+            QTest::keyClicks(dlg.QueryEdit(), QStringLiteral("A]"));
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialog.m_strDataSource, DataSourceDescriptor::BuildExcel(conn, QStringLiteral("SELECT Sheet\nFROM [List\u00a0A]")));
+        EXPECT_EQ(Show(dialog.m_ppRecords), Show({{"Sheet"}, {"1"}}));
+    }
+
+    for (int i = 0; i < 6; ++i) {
+        QString chosen;
+        DialogScript choose([&](CBrowDataSource& dlg) {
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+            Choose(dlg.TableList(), i);
+            chosen = dlg.TableList()->currentText();
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << i << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialog.m_strDataSource, DataSourceDescriptor::BuildExcel(conn, CBrowDataSource::SelectAllFrom(chosen))) << i;
+        EXPECT_EQ(Show(dialog.m_ppRecords), Show({{"Sheet"}, {QString::number(i)}})) << i;
+
+        // Put back and taken again.
+        DialogScript reopen([&](CBrowDataSource& dlg) {
+            EXPECT_EQ(dlg.TableList()->currentIndex(), i);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource again;
+        again.m_strDataSource = dialog.m_strDataSource;
+        ASSERT_EQ(RunModalDialog(again), QDialog::Accepted) << i << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(again.m_strDataSource, dialog.m_strDataSource) << i;
+        EXPECT_EQ(Show(again.m_ppRecords), Show({{"Sheet"}, {QString::number(i)}})) << i;
+    }
+
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DataSource, DelimitedChoicesAreStoredAndTheFileIsSplitByThem)

@@ -4,7 +4,9 @@
 
 #include "TestSupport.h"
 
+#include "output/CBrowDataSource.h"
 #include "output/DataSourceBackend.h"
+#include "output/SelectQuery.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -227,6 +230,14 @@ QByteArray TextFormula(quint16 row, quint16 column)
     return Record(0x0006, Cell(row, column) + QByteArray::fromHex("000000000000ffff") + U16(0) + U32(0) + U16(0));
 }
 
+QByteArray Utf16(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar ch : text)
+        bytes += U16(ch.unicode());
+    return bytes;
+}
+
 struct Sheet {
     QString name;
     QByteArray records;       // between BOF and EOF
@@ -241,7 +252,10 @@ QByteArray WorkbookStream(const QByteArray& globals, const QList<Sheet>& sheets)
     const auto build = [&](const QList<qint64>& offsets) {
         QByteArray bytes = Bof(0x0005) + globals;
         for (qsizetype i = 0; i < sheets.size(); ++i) {
-            QByteArray name = QByteArray(1, char(sheets[i].name.size())) + char(0) + sheets[i].name.toLatin1();
+            // In one byte a character when they all fit, else in two.
+            const QString& text = sheets[i].name;
+            const bool wide = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+            QByteArray name = QByteArray(1, char(text.size())) + char(wide ? 1 : 0) + (wide ? Utf16(text) : text.toLatin1());
             bytes += Record(0x0085, U32(quint32(offsets[i])) + char(0) + char(sheets[i].kind) + name);
         }
         return bytes + Eof();
@@ -279,14 +293,6 @@ QByteArray SharedStrings(quint32 count, const QByteArray& first, const QList<QBy
     QByteArray bytes = Record(0x00FC, U32(count) + U32(count) + first);
     for (const QByteArray& data : continues)
         bytes += Record(kContinue, data);
-    return bytes;
-}
-
-QByteArray Utf16(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar ch : text)
-        bytes += U16(ch.unicode());
     return bytes;
 }
 
@@ -343,6 +349,103 @@ TEST(XlsWorkbook, OnlyWorksheetsAreListed)
     QStringList sheets;
     EXPECT_EQ(Show(ReadSheet(path, QStringLiteral("More"), nullptr, &sheets)), Show({{"B"}, {"2"}}));
     EXPECT_EQ(sheets, QStringList({"Data", "More"}));
+}
+
+// Names shown with what cannot be read in a message written out.
+QString Escaped(const QStringList& names)
+{
+    QString out;
+    for (const QString& name : names) {
+        for (const QChar c : name)
+            out += c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        out += QLatin1Char('|');
+    }
+    return out;
+}
+
+// A sheet's name may hold what could not be carried to the program and back
+// whole (a NUL, half of a surrogate pair), or differ from another's in
+// letter case or a "$" only. Every sheet listed reads its own rows through
+// the database reader, under the name listed, in the query built from it
+// and under the name as the workbook writes it; or the workbook is refused
+// as damaged when two sheets would be listed alike.
+TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
+{
+    QTemporaryDir dir;
+    const QString nul(QChar(0)), high(QChar(0xD83D)), low(QChar(0xDE00)), fffd(QChar::ReplacementCharacter);
+    struct Case {
+        const char* what;
+        QStringList names;   // as the workbook writes them
+        QStringList listed;  // empty when the workbook is refused
+    };
+    const QStringList cased = {"list", "List", "LIST", "k", "\u212a"};
+    const QStringList dollars = {"B$", "B", "c", "C$"};
+    const QStringList quoted = {"]", "[x]]", "'E$'", "E"};
+    const Case cases[] = {
+        {"a NUL inside a name", {"A", "A" + nul + "B"}, {"A", "A" + fffd + "B"}},
+        {"a NUL at its end", {"N" + nul, "N"}, {"N" + fffd, "N"}},
+        {"lone high and low surrogates beside question marks", {"X?", "X" + high, "?" + low + "y", "??y"},
+         {"X?", "X" + fffd, "?" + fffd + "y", "??y"}},
+        {"a surrogate pair", {high + low, "?", fffd}, {high + low, "?", fffd}},
+        {"a lone surrogate beside the U+FFFD it is listed as", {"X?", "X" + fffd, "X" + high}, {}},
+        {"U+FFFD beside a lone surrogate", {fffd + low, fffd + fffd}, {}},
+        {"names differing in letter case only", cased, cased},
+        {"names with and without the driver's $", dollars, dollars},
+        {"brackets and quotes", quoted, quoted},
+        {"one name twice", {"D", "E", "D"}, {}},
+    };
+    for (const Case& c : cases) {
+        QList<Sheet> sheets;
+        for (qsizetype i = 0; i < c.names.size(); ++i)
+            sheets.append({c.names[i], Label(0, 0, QStringLiteral("Sheet")) + Label(1, 0, QString::number(i))});
+        const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("names.xls")), WorkbookStream({}, sheets));
+        QString error;
+        const std::unique_ptr<DataSourceBackend> backend = OpenDatabaseFile(path, error);
+        QStringList listed;
+        for (const DataSourceBackend::TableEntry& entry : backend ? backend->Tables() : QList<DataSourceBackend::TableEntry>())
+            listed.append(entry.name);
+        if (c.listed.isEmpty()) {
+            EXPECT_FALSE(backend) << c.what << ": " << Escaped(listed).toStdString();
+            EXPECT_EQ(error, QStringLiteral("The sheets of the workbook '%1' could not be read.").arg(path)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(backend) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(Escaped(listed), Escaped(c.listed)) << c.what;
+        for (qsizetype i = 0; i < c.listed.size(); ++i) {
+            SelectQuery query;
+            EXPECT_TRUE(query.Parse(CBrowDataSource::SelectAllFrom(c.listed[i]))) << c.what << " " << i;
+            for (const QString& name : {c.listed[i], query.TableName(), c.names[i]}) {
+                DataTable table;
+                const QString read = backend->ReadTable(name, table, error)
+                                         ? Show(Rows{table.columns} + table.rows)
+                                         : QStringLiteral("refused: ") + error;
+                EXPECT_EQ(read, Show({{"Sheet"}, {QString::number(i)}})) << c.what << ": " << Escaped({name}).toStdString();
+            }
+        }
+    }
+
+    // A query may name a sheet in another letter case, or in the driver's
+    // form, when that names one sheet alone; a name that two sheets have in
+    // other letter cases reads neither.
+    QList<Sheet> sheets;
+    for (const char* name : {"list", "List", "Other", "c"})
+        sheets.append({QString::fromUtf8(name), Label(0, 0, QStringLiteral("Sheet")) + Label(1, 0, QString::fromUtf8(name))});
+    const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("forms.xls")), WorkbookStream({}, sheets));
+    const std::pair<const char*, QString> lookups[] = {
+        {"OTHER", QStringLiteral("Other")},
+        {"'other$'", QStringLiteral("Other")},
+        {"C$", QStringLiteral("c")},
+        {"'c$'", QStringLiteral("c")},
+        {"List", QStringLiteral("List")},
+        {"lIST", QStringLiteral("refused: More than one sheet of the workbook is named 'lIST' when letter case is ignored.")},
+        {"'lIST$'", QStringLiteral("refused: More than one sheet of the workbook is named ''lIST$'' when letter case is ignored.")},
+    };
+    for (const auto& [name, expected] : lookups) {
+        QString error;
+        const Rows rows = ReadSheet(path, QString::fromUtf8(name), &error);
+        EXPECT_EQ(Show(rows), expected.startsWith(QLatin1String("refused")) ? Show({{expected}}) : Show({{"Sheet"}, {expected}}))
+            << name;
+    }
 }
 
 TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
