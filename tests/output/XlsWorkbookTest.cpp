@@ -119,6 +119,11 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
         {"lo-formulas-and-formats.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
         {"lo-formulas-and-formats.xls", "After", {{"Key"}, {"7"}}, sheets},
         {"lo-formulas-and-formats.xls", "Chart", {{}}, sheets},
+        // LibreOffice, the same with the workbook's structure protected:
+        // saved encrypted (RC4) with the default password.
+        {"lo-protected.xls", "Formulas", formulasLo, sheets},
+        {"lo-protected.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
+        {"lo-protected.xls", "After", {{"Key"}, {"7"}}, sheets},
         // Gnumeric: the same, its text results in STRING records and its
         // rich text in RSTRING records.
         {"gnumeric-formulas-and-formats.xls", "Formulas", formulasGnumeric, sheets},
@@ -370,8 +375,6 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
          QStringLiteral("The workbook '%1' is written in a code page (1251) that cannot be read. Save it as an Excel "
                         "97-2003 workbook."),
          "Book"},
-        {"encrypted", WorkbookStream(Record(0x002F, QByteArray(54, '\x01')), {{QStringLiteral("S"), people}}),
-         QStringLiteral("The workbook '%1' is protected by a password.")},
         {"a record longer than the stream", Bof(0x0005) + U16(0x00FC) + U16(4000) + QByteArray(100, '\0'), sheetsDamaged},
         {"a sheet list entry cut short", Bof(0x0005) + Record(0x0085, U32(0)) + Eof(), sheetsDamaged},
         {"shared strings cut within a string",
