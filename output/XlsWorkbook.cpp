@@ -7,7 +7,8 @@
 // and holds the shared strings, the number formats and the cell formats
 // (XF) that point to them. Records longer than 8,224 bytes go on in
 // CONTINUE records; a string whose characters cross into one goes on after
-// a byte that says whether they are one or two bytes each.
+// a byte that says whether they are one or two bytes each. A FILEPASS record
+// says the records after it are encrypted (XlsDecryption).
 
 #include "output/ExcelWorkbook.h"
 
@@ -143,8 +144,8 @@ public:
                 if (!gsf_input_read(m_input, m_nNextLength, reinterpret_cast<guint8*>(record.bytes.data() + at)))
                     return Damaged;
                 if (m_decryption)
-                    m_decryption->DecryptRecord(record.ends.isEmpty() ? record.type : kContinue, position, record.bytes.data() + at,
-                                                m_nNextLength);
+                    m_decryption->DecryptRecord(record.ends.isEmpty() ? record.type : kContinue, position,
+                                                record.bytes.data() + at, m_nNextLength);
             }
             record.ends.append(record.bytes.size());
             if (!ReadHeader() || m_nNextType != kContinue)
@@ -343,8 +344,9 @@ public:
             RecordCursor data(record);
             switch (record.type) {
             case kFilePass:
-                // Only the password the format gives a workbook with none
-                // of its own opens it.
+                // An encrypted workbook is read when the password the format
+                // gives a workbook with none of its own opens it. A second
+                // FILEPASS record is damage.
                 if (m_decryption)
                     return NotAWorkbook(error);
                 switch (XlsDecryption::FromFilePass(record.bytes, m_bBiff8, m_decryption)) {

@@ -524,6 +524,14 @@ TEST(XlsWorkbook, EveryFieldOfAnEncryptionHeaderIsCheckedBeforeUse)
         ReadSheet(path, QStringLiteral("S"), &error);
         EXPECT_EQ(error, c.message.arg(path));
     }
+    // A second FILEPASS after one that the default password opens (XOR,
+    // its key and verifier).
+    const QByteArray xorDefault = Record(0x002F, U16(0) + U16(0xB359) + U16(0x9A0A));
+    const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("twice.xls")),
+                                           WorkbookStream(xorDefault + xorDefault, {{QStringLiteral("S"), people}}));
+    QString error;
+    ReadSheet(path, QStringLiteral("S"), &error);
+    EXPECT_EQ(error, damaged.arg(path));
 }
 
 TEST(XlsWorkbook, AKeySizeOfZeroIsFortyBits)
