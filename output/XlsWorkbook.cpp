@@ -7,11 +7,13 @@
 // and holds the shared strings, the number formats and the cell formats
 // (XF) that point to them. Records longer than 8,224 bytes go on in
 // CONTINUE records; a string whose characters cross into one goes on after
-// a byte that says whether they are one or two bytes each.
+// a byte that says whether they are one or two bytes each. A FILEPASS record
+// says the records after it are encrypted (XlsDecryption).
 
 #include "output/ExcelWorkbook.h"
 
 #include "output/SpreadsheetNumberFormat.h"
+#include "output/XlsDecryption.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -109,6 +111,9 @@ public:
 
     qint64 Size() const { return m_nSize; }
 
+    // Decrypts the data of the records read from now on.
+    void SetDecryption(XlsDecryption* decryption) { m_decryption = decryption; }
+
     bool Seek(qint64 offset)
     {
         m_bHasHeader = false;
@@ -135,8 +140,12 @@ public:
                 if (record.bytes.capacity() < at + m_nNextLength)
                     record.bytes.reserve(std::max<qsizetype>(at + m_nNextLength, 2 * record.bytes.capacity()));
                 record.bytes.resize(at + m_nNextLength);
+                const qint64 position = gsf_input_tell(m_input);
                 if (!gsf_input_read(m_input, m_nNextLength, reinterpret_cast<guint8*>(record.bytes.data() + at)))
                     return Damaged;
+                if (m_decryption)
+                    m_decryption->DecryptRecord(record.ends.isEmpty() ? record.type : kContinue, position,
+                                                record.bytes.data() + at, m_nNextLength);
             }
             record.ends.append(record.bytes.size());
             if (!ReadHeader() || m_nNextType != kContinue)
@@ -158,6 +167,7 @@ private:
 
     GsfInput* m_input;
     qint64 m_nSize;
+    XlsDecryption* m_decryption = nullptr;
     bool m_bHasHeader = false;
     quint16 m_nNextType = 0;
     quint16 m_nNextLength = 0;
@@ -334,7 +344,18 @@ public:
             RecordCursor data(record);
             switch (record.type) {
             case kFilePass:
-                return Refuse(error, QStringLiteral("The workbook '%1' is protected by a password."));
+                // An encrypted workbook is read when the password the format
+                // gives a workbook with none of its own opens it. A second
+                // FILEPASS record is damage.
+                if (m_decryption)
+                    return NotAWorkbook(error);
+                switch (XlsDecryption::FromFilePass(record.bytes, m_bBiff8, m_decryption)) {
+                case XlsDecryption::Verdict::Decrypts: stream.SetDecryption(m_decryption.get()); break;
+                case XlsDecryption::Verdict::OtherPassword:
+                    return Refuse(error, QStringLiteral("The workbook '%1' is protected by a password."));
+                case XlsDecryption::Verdict::Damaged: return NotAWorkbook(error);
+                }
+                break;
             case kCodePage: {
                 quint16 codePage = 0;
                 if (data.ReadU16(codePage) && !m_bBiff8 && codePage != 1252 && codePage != 367
@@ -398,6 +419,7 @@ protected:
     bool ReadCells(int index, QList<Cell>& cells, QString& error) override
     {
         BiffStream stream(m_stream.Get());
+        stream.SetDecryption(m_decryption.get());
         BiffRecord record;
         if (index < 0 || index >= m_sheetOffsets.size() || !stream.Seek(m_sheetOffsets[index])
             || stream.Read(record) != BiffStream::Ok || record.type != kBof)
@@ -682,6 +704,8 @@ private:
     GsfRef<GsfInput> m_source;
     GsfRef<GsfInfile> m_ole;
     GsfRef<GsfInput> m_stream;
+    // Set when the workbook is encrypted with the default password.
+    std::unique_ptr<XlsDecryption> m_decryption;
     bool m_bBiff8 = false;
     bool m_b1904 = false;
     QList<qint64> m_sheetOffsets;

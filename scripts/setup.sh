@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libhunspell-dev hunspell-en-us
-  libgsf-1-dev libquazip1-qt6-dev mdbtools-dev libgif-dev zlib1g-dev
+  libgsf-1-dev nettle-dev libquazip1-qt6-dev mdbtools-dev libgif-dev zlib1g-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   poppler-utils
 )

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
         };
     };
     const QStringList sheets = {"Formulas", "List", "Chart", "After"};
+    const Rows dates1904 = {{"When", "Stamp", "Span"}, {"2024-02-29", "1904-01-02 06:00:00", "36:00:00"}};
     struct Case {
         const char* file;
         const char* sheet;
@@ -122,6 +124,11 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
         {"lo-formulas-and-formats.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
         {"lo-formulas-and-formats.xls", "After", {{"Key"}, {"7"}}, sheets},
         {"lo-formulas-and-formats.xls", "Chart", {{}}, sheets},
+        // LibreOffice, the same with the workbook's structure protected:
+        // saved encrypted (RC4) with the default password.
+        {"lo-protected.xls", "Formulas", formulasLo, sheets},
+        {"lo-protected.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
+        {"lo-protected.xls", "After", {{"Key"}, {"7"}}, sheets},
         // Gnumeric: the same, its text results in STRING records and its
         // rich text in RSTRING records.
         {"gnumeric-formulas-and-formats.xls", "Formulas", formulasGnumeric, sheets},
@@ -131,7 +138,13 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
         {"gnumeric-excel95.xls", "Formulas", formulasGnumeric, sheets},
         {"gnumeric-excel95.xls", "List", list(Mixed(QStringLiteral("?\u00f3d? "))), sheets},
         // Workbooks counting days from 1904.
-        {"lo-1904.xls", "Dates", {{"When", "Stamp", "Span"}, {"2024-02-29", "1904-01-02 06:00:00", "36:00:00"}}, {"Dates"}},
+        {"lo-1904.xls", "Dates", dates1904, {"Dates"}},
+        // The same workbook encrypted with the default password by
+        // make_encrypted_xls.py: RC4 through CryptoAPI with a 40-bit and a
+        // 128-bit key, and XOR obfuscation.
+        {"script-cryptoapi-40bit.xls", "Dates", dates1904, {"Dates"}},
+        {"script-cryptoapi-128bit.xls", "Dates", dates1904, {"Dates"}},
+        {"script-xor.xls", "Dates", dates1904, {"Dates"}},
         {"xlwt-values.xls", "Dates 1904", {{"When"}, {"2028-03-01"}, {"30:00:00"}, {"12:00:00"}}, {"Values", "Dates 1904"}},
         // xlwt: booleans and errors as values, a cell of 32,767 characters.
         {"xlwt-values.xls",
@@ -157,10 +170,15 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
 
 TEST(XlsWorkbook, WorkbookSavedWithAPasswordIsRefusedWithThatReason)
 {
-    const QString path = Fixture("lo-password.xls");
-    QString error;
-    ReadSheet(path, QString(), &error);
-    EXPECT_EQ(error, QStringLiteral("The workbook '%1' is protected by a password.").arg(path));
+    // LibreOffice's RC4 with "secret", and the script's CryptoAPI and XOR
+    // forms with it.
+    for (const char* file : {"lo-password.xls", "script-cryptoapi-other-password.xls", "script-xor-other-password.xls"}) {
+        SCOPED_TRACE(file);
+        const QString path = Fixture(file);
+        QString error;
+        ReadSheet(path, QString(), &error);
+        EXPECT_EQ(error, QStringLiteral("The workbook '%1' is protected by a password.").arg(path));
+    }
 }
 
 // --- workbooks made here -------------------------------------------------------------------------
@@ -473,8 +491,6 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
          QStringLiteral("The workbook '%1' is written in a code page (1251) that cannot be read. Save it as an Excel "
                         "97-2003 workbook."),
          "Book"},
-        {"encrypted", WorkbookStream(Record(0x002F, QByteArray(54, '\x01')), {{QStringLiteral("S"), people}}),
-         QStringLiteral("The workbook '%1' is protected by a password.")},
         {"a record longer than the stream", Bof(0x0005) + U16(0x00FC) + U16(4000) + QByteArray(100, '\0'), sheetsDamaged},
         {"a sheet list entry cut short", Bof(0x0005) + Record(0x0085, U32(0)) + Eof(), sheetsDamaged},
         {"shared strings cut within a string",
@@ -515,6 +531,129 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
         else
             EXPECT_EQ(error, c.message.arg(path));
     }
+}
+
+namespace {
+
+// The FILEPASS record of RC4 through CryptoAPI, its verifier matching no
+// password; change() alters a field first.
+struct CryptoApiHeader {
+    quint16 major = 4, minor = 2;
+    quint32 flags = 0x04;
+    qint64 headerSize = -1;  // the real size when negative
+    quint32 cipher = 0x6801, hash = 0x8004, keyBits = 128;
+    QByteArray provider = Utf16(QStringLiteral("Provider")) + U16(0);
+    quint32 saltSize = 16, hashSize = 20;
+    qsizetype length = -1;  // the record cut to this length
+};
+QByteArray CryptoApiFilePass(const std::function<void(CryptoApiHeader&)>& change = [](CryptoApiHeader&) {})
+{
+    CryptoApiHeader h;
+    change(h);
+    const QByteArray header = U32(h.flags) + U32(0) + U32(h.cipher) + U32(h.hash) + U32(h.keyBits) + U32(1) + U32(0)
+                              + U32(0) + h.provider;
+    const QByteArray bytes = U16(1) + U16(h.major) + U16(h.minor) + U32(h.flags)
+                             + U32(quint32(h.headerSize >= 0 ? h.headerSize : header.size())) + header
+                             + U32(h.saltSize) + QByteArray(16, 's') + QByteArray(16, 'v') + U32(h.hashSize)
+                             + QByteArray(20, 'h');
+    return h.length >= 0 ? bytes.left(h.length) : bytes;
+}
+
+} // namespace
+
+TEST(XlsWorkbook, EveryFieldOfAnEncryptionHeaderIsCheckedBeforeUse)
+{
+    QTemporaryDir dir;
+    const QByteArray people = Label(0, 0, QStringLiteral("Name")) + Label(1, 0, QStringLiteral("Ann"));
+    const QString damaged = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.");
+    const QString password = QStringLiteral("The workbook '%1' is protected by a password.");
+    const QByteArray rc4 = U16(1) + U16(1) + U16(1) + QByteArray(48, 'r');
+    struct Case {
+        const char* what;
+        QByteArray filePass;
+        QString message;  // %1 the path
+        bool excel95 = false;
+    };
+    const Case cases[] = {
+        // Sound headers whose verifier does not match the default password.
+        {"RC4 CryptoAPI, another password", CryptoApiFilePass(), password},
+        {"RC4 CryptoAPI 2.2, a 40-bit key, another password",
+         CryptoApiFilePass([](CryptoApiHeader& h) { h.major = 2, h.keyBits = 40; }), password},
+        {"RC4 CryptoAPI, no cipher or hash named (RC4 and SHA-1)",
+         CryptoApiFilePass([](CryptoApiHeader& h) { h.cipher = h.hash = 0; }), password},
+        {"RC4 CryptoAPI, a key size of zero (40 bits)", CryptoApiFilePass([](CryptoApiHeader& h) { h.keyBits = 0; }),
+         password},
+        {"RC4, another password", rc4, password},
+        {"XOR, another password", U16(0) + U16(0x1234) + U16(0x5678), password},
+        {"Excel 95 XOR, another password", U16(0x1234) + U16(0x5678), password, true},
+        // Damaged ones.
+        {"an empty FILEPASS", QByteArray(), damaged},
+        {"an unknown form", U16(2) + QByteArray(52, 'x'), damaged},
+        {"XOR cut short", U16(0) + U16(0x1234), damaged},
+        {"Excel 95 XOR cut short", U16(0x1234), damaged, true},
+        {"no version", U16(1) + U16(1), damaged},
+        {"RC4 cut short", rc4.left(40), damaged},
+        {"an unknown version 1.2", CryptoApiFilePass([](CryptoApiHeader& h) { h.major = 1; }), damaged},
+        {"an unknown version 5.2", CryptoApiFilePass([](CryptoApiHeader& h) { h.major = 5; }), damaged},
+        {"an unknown version 4.4 (AES)", CryptoApiFilePass([](CryptoApiHeader& h) { h.minor = 4; }), damaged},
+        {"CryptoAPI cut in its flags", CryptoApiFilePass([](CryptoApiHeader& h) { h.length = 8; }), damaged},
+        {"a header size past the record", CryptoApiFilePass([](CryptoApiHeader& h) { h.headerSize = 1000; }), damaged},
+        {"a header size past 32 bits", CryptoApiFilePass([](CryptoApiHeader& h) { h.headerSize = 0xFFFFFFF0; }), damaged},
+        {"a header size short of its fields", CryptoApiFilePass([](CryptoApiHeader& h) { h.headerSize = 28; }), damaged},
+        {"a provider name of an odd length",
+         CryptoApiFilePass([](CryptoApiHeader& h) { h.provider = QByteArray("Provider", 7); }), damaged},
+        {"AES named by the flags", CryptoApiFilePass([](CryptoApiHeader& h) { h.flags = 0x24; }), damaged},
+        {"AES named as the cipher", CryptoApiFilePass([](CryptoApiHeader& h) { h.cipher = 0x660E; }), damaged},
+        {"MD5 named as the hash", CryptoApiFilePass([](CryptoApiHeader& h) { h.hash = 0x8003; }), damaged},
+        {"a key of 32 bits", CryptoApiFilePass([](CryptoApiHeader& h) { h.keyBits = 32; }), damaged},
+        {"a key of 44 bits", CryptoApiFilePass([](CryptoApiHeader& h) { h.keyBits = 44; }), damaged},
+        {"a key of 136 bits", CryptoApiFilePass([](CryptoApiHeader& h) { h.keyBits = 136; }), damaged},
+        {"a key of 2^32 - 8 bits", CryptoApiFilePass([](CryptoApiHeader& h) { h.keyBits = 0xFFFFFFF8; }), damaged},
+        {"a salt of 15 bytes", CryptoApiFilePass([](CryptoApiHeader& h) { h.saltSize = 15; }), damaged},
+        {"a salt of 2^32 - 1 bytes", CryptoApiFilePass([](CryptoApiHeader& h) { h.saltSize = 0xFFFFFFFF; }), damaged},
+        {"a verifier hash of 16 bytes", CryptoApiFilePass([](CryptoApiHeader& h) { h.hashSize = 16; }), damaged},
+        {"the verifier hash cut short",
+         CryptoApiFilePass([](CryptoApiHeader& h) { h.length = 2 + 4 + 8 + 32 + 18 + 4 + 32 + 4 + 19; }), damaged},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray stream =
+            c.excel95 ? Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x002F, c.filePass) + Eof()
+                      : WorkbookStream(Record(0x002F, c.filePass), {{QStringLiteral("S"), people}});
+        const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("header%1.xls").arg(++n)), stream,
+                                               c.excel95 ? "Book" : "Workbook");
+        QString error;
+        ReadSheet(path, QStringLiteral("S"), &error);
+        EXPECT_EQ(error, c.message.arg(path));
+    }
+    // A second FILEPASS after one that the default password opens (XOR,
+    // its key and verifier).
+    const QByteArray xorDefault = Record(0x002F, U16(0) + U16(0xB359) + U16(0x9A0A));
+    const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("twice.xls")),
+                                           WorkbookStream(xorDefault + xorDefault, {{QStringLiteral("S"), people}}));
+    QString error;
+    ReadSheet(path, QStringLiteral("S"), &error);
+    EXPECT_EQ(error, damaged.arg(path));
+}
+
+TEST(XlsWorkbook, AKeySizeOfZeroIsFortyBits)
+{
+    // The 40-bit fixture with its key size written as zero reads as before.
+    QFile fixture(Fixture("script-cryptoapi-40bit.xls"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const QByteArray fields = U32(0x6801) + U32(0x8004) + U32(40);
+    const qsizetype at = bytes.indexOf(fields);
+    ASSERT_GE(at, 0);
+    bytes.replace(at, fields.size(), U32(0x6801) + U32(0x8004) + U32(0));
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("zero.xls")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    EXPECT_EQ(Show(ReadSheet(copy.fileName(), QStringLiteral("Dates"))),
+              Show(ReadSheet(Fixture("lo-1904.xls"), QStringLiteral("Dates"))));
 }
 
 TEST(XlsWorkbook, WhatASheetBringsInIsBoundedByTheLimitsOfADataSource)
