@@ -226,23 +226,43 @@ public:
             const qsizetype n = std::min(count - text.size(), twoBytes ? available / 2 : available);
             if (n <= 0)
                 return false;
-            const char* at = m_record.bytes.constData() + m_nPos;
-            if (twoBytes) {
-                for (qsizetype i = 0; i < n; ++i)
-                    text.append(QChar(qFromLittleEndian<quint16>(at + 2 * i)));
-                m_nPos += 2 * n;
-            } else {
-                if (ansi)
-                    text.append(CodePage::ToUnicode(QByteArray(at, n)));
-                else
-                    text.append(QLatin1StringView(at, n));
-                m_nPos += n;
-            }
+            AppendCharacters(text, n, twoBytes, ansi);
         }
         return true;
     }
 
+    // count characters whose bytes run on across the CONTINUE records with
+    // nothing between the pieces, a two-byte character possibly cut in
+    // half where a record ends.
+    bool ReadJoinedCharacters(qsizetype count, bool twoBytes, QString& text)
+    {
+        text.clear();
+        if ((twoBytes ? 2 * count : count) > Remaining())
+            return false;
+        text.reserve(count);
+        AppendCharacters(text, count, twoBytes, false);
+        return true;
+    }
+
 private:
+    // Appends n characters at the cursor, which the caller has checked are
+    // there.
+    void AppendCharacters(QString& text, qsizetype n, bool twoBytes, bool ansi)
+    {
+        const char* at = m_record.bytes.constData() + m_nPos;
+        if (twoBytes) {
+            for (qsizetype i = 0; i < n; ++i)
+                text.append(QChar(qFromLittleEndian<quint16>(at + 2 * i)));
+            m_nPos += 2 * n;
+        } else {
+            if (ansi)
+                text.append(CodePage::ToUnicode(QByteArray(at, n)));
+            else
+                text.append(QLatin1StringView(at, n));
+            m_nPos += n;
+        }
+    }
+
     qsizetype SegmentEnd()
     {
         while (m_nSegment + 1 < m_record.ends.size() && m_record.ends[m_nSegment] < m_nPos)
@@ -557,7 +577,7 @@ protected:
                 if (stringRow < 0)
                     break;
                 QString text;
-                if (!ReadString(data, 2, text))
+                if (!ReadFormulaText(record, text))
                     return SheetDamaged(index, error);
                 if (!add(stringRow, stringColumn, text))
                     return false;
@@ -621,6 +641,30 @@ private:
             return false;
         return data.ReadCharacters(length, flags & 0x01, text) && data.Skip(qsizetype(runs) * 4)
                && data.Skip(qsizetype(phonetic));
+    }
+
+    // A formula's text result (a STRING record). Gnumeric writes one that
+    // needs CONTINUE records with its characters running on into them, in
+    // the width the string began with but without the flags byte that
+    // starts each continued piece. That form is taken when the record holds
+    // exactly the characters' bytes after the length and flags and the
+    // usual reading does not account for every byte of it: where both fit,
+    // the usual one wins.
+    bool ReadFormulaText(const BiffRecord& record, QString& text) const
+    {
+        RecordCursor data(record);
+        const bool read = ReadString(data, 2, text);
+        if (read && data.AtEnd())
+            return true;
+        RecordCursor joined(record);
+        quint16 length = 0;
+        quint8 flags = 0;
+        if (m_bBiff8 && record.ends.size() > 1 && joined.ReadU16(length) && joined.ReadU8(flags)
+            && record.ends.first() >= 3 && flags <= 0x01
+            && joined.Remaining() == qsizetype(length) * (flags ? 2 : 1))
+            return joined.ReadJoinedCharacters(length, flags, text);
+        // Otherwise the usual reading, bytes left over or not.
+        return read;
     }
 
     bool ReadCellHeader(RecordCursor& data, quint16& row, quint16& column, quint16& xf) const

@@ -133,6 +133,19 @@ TEST(XlsWorkbook, WorkbooksOfTheSpreadsheetProgramsReadAsTheyShowThem)
         // rich text in RSTRING records.
         {"gnumeric-formulas-and-formats.xls", "Formulas", formulasGnumeric, sheets},
         {"gnumeric-formulas-and-formats.xls", "List", list(Mixed(QStringLiteral("\u0141\u00f3d\u017a "))), sheets},
+        // Gnumeric: text results longer than a record, their characters
+        // going on in CONTINUE records with no flags byte (a two-byte
+        // character cut in half at the first), between ordinary rows.
+        {"gnumeric-long-results.xls",
+         "Results",
+         {{"Key", "Result"},
+          {"before", "1"},
+          {"x", QString(9000, QLatin1Char('x'))},
+          {"zhe", QString(9000, QChar(0x0436))},
+          {"full", QString(32767, QLatin1Char('y'))},
+          {"short", "abcd"},
+          {"after", "2"}},
+         {"Results"}},
         // Gnumeric as Excel 95: code page text, and labels that go on in
         // CONTINUE records.
         {"gnumeric-excel95.xls", "Formulas", formulasGnumeric, sheets},
@@ -314,6 +327,17 @@ QByteArray SharedStrings(quint32 count, const QByteArray& first, const QList<QBy
     return bytes;
 }
 
+// A formula's text result: a STRING record with the length and flags given,
+// the bytes after them cut into the pieces given, the first in the record
+// itself and the others in CONTINUE records.
+QByteArray StringRecord(quint16 length, quint8 flags, const QList<QByteArray>& pieces)
+{
+    QByteArray bytes = Record(0x0207, U16(length) + char(flags) + pieces.first());
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        bytes += Record(kContinue, pieces[i]);
+    return bytes;
+}
+
 } // namespace
 
 TEST(XlsWorkbook, TextsGoOnAcrossContinueRecordsWithTheirRunsAndPhoneticData)
@@ -349,6 +373,51 @@ TEST(XlsWorkbook, TextsGoOnAcrossContinueRecordsWithTheirRunsAndPhoneticData)
     EXPECT_EQ(Show(ReadSheet(path, QStringLiteral("S"))),
               Show({{"abcd\u0141\u00d3d\u017a", "rich", "kan", "next", QString(10, QLatin1Char('p')) + QString(10, QLatin1Char('q'))},
                     {"formula result", "2.5", "", "", ""}}));
+}
+
+TEST(XlsWorkbook, FormulaTextsGoingOnWithoutFlagsBytesAreReadWhenTheirLengthsAddUp)
+{
+    QTemporaryDir dir;
+    const QByteArray zhe = Utf16(QStringLiteral("ab\u0436"));
+    // U+4136 is written 36 41: read with a flags byte, an even 0x36 says
+    // one-byte characters and 0x41 is 'A'.
+    const QByteArray twoWays = Utf16(QStringLiteral("\u4136"));
+    struct Case {
+        const char* what;
+        QByteArray string;
+        QString text;  // empty: the sheet is damaged
+    };
+    const Case cases[] = {
+        {"one-byte characters in three pieces", StringRecord(10, 0, {"abcd", "efg", "hij"}), QStringLiteral("abcdefghij")},
+        {"two-byte characters, one cut in half", StringRecord(3, 1, {zhe.left(3), zhe.mid(3)}), QStringLiteral("ab\u0436")},
+        // Where the reading with a flags byte also accounts for every byte,
+        // it is the one taken.
+        {"a flags byte that fits as well", StringRecord(2, 1, {Utf16(QStringLiteral("a")), twoWays}), QStringLiteral("aA")},
+        // Where it leaves a byte over, the bytes are the characters.
+        {"a flags byte that leaves a byte over", StringRecord(3, 1, {Utf16(QStringLiteral("a")), twoWays + twoWays}),
+         QStringLiteral("a\u4136\u4136")},
+        {"one byte too many", StringRecord(10, 0, {"abcd", "efghijk"}), QString()},
+        {"one byte too few", StringRecord(10, 0, {"abcd", "efghi"}), QString()},
+        {"two-byte characters with one byte too many", StringRecord(3, 1, {zhe.left(3), zhe.mid(3) + '\0'}), QString()},
+        {"two-byte characters with one byte too few", StringRecord(3, 1, {zhe.left(3), zhe.mid(3, 2)}), QString()},
+        {"a flags byte saying two-byte before one-byte characters", StringRecord(6, 0, {"abc", "\x01" "def"}), QString()},
+        {"flags with formatting runs", StringRecord(6, 0x08, {"abc", "def"}), QString()},
+        {"no CONTINUE record", StringRecord(10, 0, {"abcd"}), QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray records = Label(0, 0, QStringLiteral("Key")) + Label(1, 0, QStringLiteral("before"))
+                                   + TextFormula(2, 0) + c.string + Label(3, 0, QStringLiteral("after"));
+        const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("string%1.xls").arg(++n)),
+                                               WorkbookStream(QByteArray(), {{QStringLiteral("S"), records}}));
+        QString error;
+        const Rows rows = ReadSheet(path, QStringLiteral("S"), &error);
+        if (c.text.isEmpty())
+            EXPECT_EQ(error, QStringLiteral("The sheet 'S' of the workbook '%1' is damaged.").arg(path));
+        else
+            EXPECT_EQ(Show(rows), Show({{"Key"}, {"before"}, {c.text}, {"after"}})) << error.toStdString();
+    }
 }
 
 TEST(XlsWorkbook, OnlyWorksheetsAreListed)
