@@ -147,10 +147,14 @@ private:
         arcfour_crypt(&m_context, size_t(count), bytes, bytes);
         m_nOffset += count;
     }
+    // Runs the key stream on over count bytes (less than a block) that
+    // stay in the clear: mostly the four bytes of a record's header.
     void Skip(qint64 count)
     {
-        std::array<char, kBlockSize> unused{};
-        Crypt(unused.data(), qsizetype(count));
+        static constexpr std::array<uint8_t, kBlockSize> kZeros{};
+        std::array<uint8_t, kBlockSize> unused;
+        arcfour_crypt(&m_context, size_t(count), unused.data(), kZeros.data());
+        m_nOffset += count;
     }
 
     arcfour_ctx m_context{};
