@@ -381,6 +381,29 @@ TEST_F(ViewCommandsTest, LockCommandsTakeNoUndoStep)
     EXPECT_EQ(doc.m_undo.Count(), 0);
 }
 
+// What the README says of a lock: Undo of any step gives every element back
+// unlocked, Redo gives back the elements as they were when undone.
+TEST_F(ViewCommandsTest, UndoOfAnotherElementsStepUnlocksAndRedoBringsTheLockBack)
+{
+    CElement* a = Add(Box({100, 100, 200, 200}));
+    CElement* b = Add(Box({300, 300, 400, 400}));
+    Select({a});
+    Run(ID_LOCK);
+    Select({b});
+    ASSERT_TRUE(Run(ID_ROTATE_CLOCKWISE));
+    ASSERT_EQ(doc.m_elements.size(), 2);
+    ASSERT_TRUE(doc.m_elements[0]->m_bLocked);
+
+    ASSERT_TRUE(Run(ID_EDIT_UNDO));
+    EXPECT_FALSE(doc.m_elements[0]->m_bLocked);
+    EXPECT_EQ(doc.m_elements[0]->GetRect(), ElementRect(100, 100, 200, 200));
+    EXPECT_EQ(doc.m_elements[1]->m_nAngle, 0);
+
+    ASSERT_TRUE(Run(ID_EDIT_REDO));
+    EXPECT_TRUE(doc.m_elements[0]->m_bLocked);
+    EXPECT_EQ(doc.m_elements[1]->m_nAngle, -45);
+}
+
 TEST_F(ViewCommandsTest, RotationStepsByFortyFiveDegreesWithinAFullTurn)
 {
     const struct {
