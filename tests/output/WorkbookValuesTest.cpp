@@ -321,6 +321,15 @@ TEST(WorkbookValues, FormatsOfSeveralSectionsReadAsTheSpreadsheetProgramsShowThe
         {"yyyy-mm-dd;@", "2024-02-29"},
         {"yyyy-mm-dd hh:mm:ss", "9999-12-31 23:59:59"},
         {"[h]:mm:ss", "71003172:00:00"},
+        {"hh:mm:ss;-hh:mm:ss", "-06:00:00"},
+        {"yyyy-mm-dd;-yyyy-mm-dd", "-1900-01-01"},
+        {"yyyy-mm-dd;\"-\"yyyy-mm-dd", "-2024-02-29"},
+        {"dd/mm/yyyy;-dd/mm/yyyy", "-2024-02-29"},
+        {"[h]:mm;[h]:mm", "12:00:00"},
+        {"yyyy-mm-dd hh:mm:ss;-yyyy-mm-dd hh:mm:ss", "-2024-03-01 00:00:00"},
+        {"hh:mm:ss;-hh:mm:ss", "-00:00:00"},
+        {"[<0]-hh:mm:ss;0", "-06:00:00"},
+        {"yyyy-mm-dd;-yyyy-mm-dd", "-9999-12-31"},
     };
     for (const char* fixture : {"lo-number-sections.xls", "gnumeric-number-sections.xls", "lo-number-sections.xlsx",
                                 "gnumeric-number-sections.xlsx"}) {
