@@ -315,25 +315,33 @@ QString FormatCellNumber(double value, const NumberFormat& format, bool b1904)
     const NumberFormatSection* section = format.SectionOf(value);
     if (!section || section->kind == NumberFormatKind::Number)
         return FormatSpreadsheetNumber(value);
-    // A section for negative numbers alone shows them without their sign,
-    // unless it writes one.
+    // A section for negative numbers alone shows their size, after the
+    // minus it writes if it writes one. An elapsed time that follows a
+    // minus keeps its number's sign, and shows it where it is not zero.
     using Test = NumberFormatSection::Test;
-    if (value < 0 && (section->test == Test::Less || section->test == Test::LessOrEqual) && section->bound == 0
-        && !section->writesMinus)
-        value = -value;
+    const double number = value;
+    QString minus;
+    if (value < 0 && (section->test == Test::Less || section->test == Test::LessOrEqual) && section->bound == 0) {
+        if (!section->writesMinus) {
+            value = -value;
+        } else if (section->kind != NumberFormatKind::Elapsed) {
+            value = -value;
+            minus = QStringLiteral("-");
+        }
+    }
     // The time is rounded to the second before the day is known: a time
     // that rounds to midnight is the next day's.
     const qint64 lastDay = LastSerialDay(b1904);
     if (std::fabs(value) >= double(lastDay + 1))
-        return FormatSpreadsheetNumber(value);
+        return FormatSpreadsheetNumber(number);
     if (section->kind == NumberFormatKind::Elapsed) {
         const qint64 seconds = std::llround(std::fabs(value) * 86400.0);
         if (seconds / 86400 > lastDay)
-            return FormatSpreadsheetNumber(value);
+            return FormatSpreadsheetNumber(number);
         return (value < 0 && seconds > 0 ? QStringLiteral("-") : QString()) + TimeText(seconds);
     }
     if (value < 0)
-        return FormatSpreadsheetNumber(value);
+        return FormatSpreadsheetNumber(number);
     qint64 days = static_cast<qint64>(std::floor(value));
     qint64 seconds = std::llround((value - std::floor(value)) * 86400.0);
     if (seconds >= 86400) {
@@ -341,7 +349,7 @@ QString FormatCellNumber(double value, const NumberFormat& format, bool b1904)
         seconds -= 86400;
     }
     if (days > lastDay)
-        return FormatSpreadsheetNumber(value);
+        return FormatSpreadsheetNumber(number);
     QDate date;
     if (b1904)
         date = QDate(1904, 1, 1).addDays(days);
@@ -351,9 +359,9 @@ QString FormatCellNumber(double value, const NumberFormat& format, bool b1904)
         // Day 60 is the 29th of February 1900, which never was.
         date = QDate(1899, 12, 31).addDays(days == 60 ? 59 : days);
     switch (section->kind) {
-    case NumberFormatKind::Date: return DateText(date);
-    case NumberFormatKind::Time: return TimeText(seconds);
-    default: return DateText(date) + QLatin1Char(' ') + TimeText(seconds);
+    case NumberFormatKind::Date: return minus + DateText(date);
+    case NumberFormatKind::Time: return minus + TimeText(seconds);
+    default: return minus + DateText(date) + QLatin1Char(' ') + TimeText(seconds);
     }
 }
 

@@ -31,9 +31,10 @@ struct NumberFormatSection {
 // numbers it takes ("[<1]", "[>=100]", "[=0]", "[<>5]"); one without a
 // condition takes what the ones before leave, or the negative numbers when
 // it is the second of three. A date or time section for negative numbers
-// alone (the second by default, or "[<0]") shows them without their sign,
-// unless it writes a "-" before its date or time; plain numbers, and
-// numbers in any other section, keep their sign.
+// alone (the second by default, or "[<0]") shows their size, after the "-"
+// it writes before its date or time if it writes one ("-06:00:00" from
+// "hh:mm:ss;-hh:mm:ss"); plain numbers, and numbers in any other section,
+// keep their sign.
 struct NumberFormat {
     NumberFormatSection sections[3];
     int count = 1;

@@ -173,6 +173,22 @@ TEST(WorkbookValues, TheSectionANumberTakesDecidesWhatItShows)
         {u"0.00;(0.00)", -1.5, "-1.5"},
         {u"[h]:mm;0.00", -1.5, "-1.5"},
         {u"[h]:mm", -1.5, "-36:00:00"},
+        // Dates and times of day too: the size in the section's form, after
+        // the minus the section writes. The time is rounded to the second
+        // before the day is known, as for positive numbers.
+        {u"hh:mm:ss;-hh:mm:ss", -0.25, "-06:00:00"},
+        {u"yyyy-mm-dd;-yyyy-mm-dd", -1.5, "-1900-01-01"},
+        {u"yyyy-mm-dd;\"-\"yyyy-mm-dd", -45351.75, "-2024-02-29"},
+        {u"dd/mm/yyyy;-dd/mm/yyyy", -45351, "-2024-02-29"},
+        {u"yyyy-mm-dd hh:mm:ss;-yyyy-mm-dd hh:mm:ss", -1.5, "-1900-01-01 12:00:00"},
+        {u"yyyy-mm-dd hh:mm:ss;-yyyy-mm-dd hh:mm:ss", -45351.999999, "-2024-03-01 00:00:00"},
+        {u"yyyy-mm-dd;-yyyy-mm-dd", -0.999999, "-1900-01-01"},
+        {u"hh:mm:ss;-hh:mm:ss", -0.000001, "-00:00:00"},
+        {u"\\-hh:mm:ss;\\-hh:mm:ss", -0.25, "-06:00:00"},
+        {u"[<0]-hh:mm:ss;0", -0.25, "-06:00:00"},
+        {u"0.00;-hh:mm:ss;0", -0.25, "-06:00:00"},
+        {u"hh:mm:ss;-hh:mm:ss", 0.25, "06:00:00"},
+        {u"[h]:mm;[h]:mm", -0.5, "12:00:00"},
         // A negative number in a section that takes more than negative
         // numbers keeps its sign: a date or time of day has none.
         {u"[<1]h:mm;[h]:mm", -0.5, "-0.5"},
@@ -258,6 +274,12 @@ TEST(WorkbookValues, TheLastDayHoldsItsTimesOfDay)
         {u"[h]:mm:ss", 2958465.999999, false, "2958465.999999"},
         {u"[h]:mm:ss", 2957003.5, true, "70968084:00:00"},
         {u"[h]:mm:ss", 2957004, true, "2957004"},
+        // A negative section's date, up to the same last day; past it the
+        // number keeps its sign.
+        {u"yyyy-mm-dd;-yyyy-mm-dd", -2958465.99999, false, "-9999-12-31"},
+        {u"yyyy-mm-dd;-yyyy-mm-dd", -2958466, false, "-2958466"},
+        {u"0;yyyy-mm-dd", -2958466, false, "-2958466"},
+        {u"yyyy-mm-dd;-yyyy-mm-dd", -2957003.99999, true, "-9999-12-31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.code).toStdString() + " " + std::to_string(c.value));
@@ -299,6 +321,15 @@ TEST(WorkbookValues, FormatsOfSeveralSectionsReadAsTheSpreadsheetProgramsShowThe
         {"yyyy-mm-dd;@", "2024-02-29"},
         {"yyyy-mm-dd hh:mm:ss", "9999-12-31 23:59:59"},
         {"[h]:mm:ss", "71003172:00:00"},
+        {"hh:mm:ss;-hh:mm:ss", "-06:00:00"},
+        {"yyyy-mm-dd;-yyyy-mm-dd", "-1900-01-01"},
+        {"yyyy-mm-dd;\"-\"yyyy-mm-dd", "-2024-02-29"},
+        {"dd/mm/yyyy;-dd/mm/yyyy", "-2024-02-29"},
+        {"[h]:mm;[h]:mm", "12:00:00"},
+        {"yyyy-mm-dd hh:mm:ss;-yyyy-mm-dd hh:mm:ss", "-2024-03-01 00:00:00"},
+        {"hh:mm:ss;-hh:mm:ss", "-00:00:00"},
+        {"[<0]-hh:mm:ss;0", "-06:00:00"},
+        {"yyyy-mm-dd;-yyyy-mm-dd", "-9999-12-31"},
     };
     for (const char* fixture : {"lo-number-sections.xls", "gnumeric-number-sections.xls", "lo-number-sections.xlsx",
                                 "gnumeric-number-sections.xlsx"}) {
