@@ -1,7 +1,7 @@
 #include "output/AccessDatabase.h"
 
 #include <QFile>
-#include <QSet>
+#include <QStringList>
 
 #include <mdbtools.h>
 
@@ -34,24 +34,23 @@ std::unique_ptr<AccessDatabase> AccessDatabase::Open(const QString& path, QStrin
     mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_boolean_fmt_words(mdb);
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        error = QStringLiteral("The tables of the database '%1' could not be read.").arg(path);
+        error = QStringLiteral("The tables of the database '%1' could not be read: the list of them is damaged.")
+                    .arg(path);
         return nullptr;
     }
-    QSet<QString> listed;
+    QStringList types;
     for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (!entry || entry->object_type != MDB_TABLE)
             continue;
-        const QString name = ListedTableName(QString::fromUtf8(entry->object_name));
-        if (listed.contains(name)) {
-            error = QStringLiteral("The tables of the database '%1' could not be read.").arg(path);
-            return nullptr;
-        }
-        listed.insert(name);
-        db->m_tables.append({name, mdb_is_system_table(entry) ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE")});
-        db->m_names.append(name);
+        db->m_names.append(QString::fromUtf8(entry->object_name));
+        types.append(mdb_is_system_table(entry) ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE"));
         db->m_catalogIndexes.append(i);
     }
+    // Tables mdbtools names alike are each listed under a name of their own.
+    db->m_names = ListedTableNames(db->m_names);
+    for (qsizetype i = 0; i < db->m_names.size(); ++i)
+        db->m_tables.append({db->m_names[i], types[i]});
     return db;
 }
 

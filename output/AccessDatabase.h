@@ -17,8 +17,8 @@ public:
 
     // User tables are "TABLE", the database's own "SYSTEM TABLE"; linked
     // tables and saved queries are not listed. mdbtools gives the names
-    // converted and cut at a NUL: a database two of whose tables it names
-    // alike (ListedTableName) is refused as damaged.
+    // converted and cut at a NUL: tables it names alike are each listed
+    // under a name of their own (ListedTableNames).
     QList<TableEntry> Tables() const override;
     bool ReadTable(const QString& name, DataTable& table, QString& error) override;
 

@@ -6,6 +6,10 @@
 
 #include "platform/InputFile.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 DataSourceBackend::~DataSourceBackend() = default;
@@ -19,6 +23,38 @@ QString DataSourceBackend::ListedTableName(const QString& name)
             ++i;
         else if (c.isNull() || c.isSurrogate())
             listed[i] = QChar::ReplacementCharacter;
+    }
+    return listed;
+}
+
+QStringList DataSourceBackend::ListedTableNames(const QStringList& names)
+{
+    QStringList listed;
+    listed.reserve(names.size());
+    for (const QString& name : names)
+        listed.append(ListedTableName(name));
+    // Every name a table has, in letter case folded: a number put after a
+    // name gives one unlike any of them.
+    QSet<QString> taken;
+    for (const QString& name : std::as_const(listed))
+        taken.insert(name.toCaseFolded());
+    QSet<QString> kept;
+    // The number to try first after a name, past those already taken.
+    QHash<QString, int> next;
+    for (QString& name : listed) {
+        if (!kept.contains(name)) {
+            kept.insert(name);
+            continue;
+        }
+        int& number = next[name];
+        number = std::max(number, 2);
+        QString numbered;
+        do
+            numbered = name + QStringLiteral(" (%1)").arg(number++);
+        while (taken.contains(numbered.toCaseFolded()));
+        taken.insert(numbered.toCaseFolded());
+        kept.insert(numbered);
+        name = numbered;
     }
     return listed;
 }

@@ -38,9 +38,16 @@ public:
     // A table's name as it is listed and looked up: the name as the file
     // writes it, but for what could not be carried whole to the program and
     // back to the reader in a query (a NUL, half of a surrogate pair), each
-    // shown as U+FFFD. Two tables whose listed names are the same cannot
-    // both be read: the readers refuse such a file as damaged.
+    // shown as U+FFFD.
     static QString ListedTableName(const QString& name);
+    // The names the tables of a file are listed and looked up under, from
+    // their names in the file's order: each one's ListedTableName, but where
+    // an earlier table is listed so already (a producer that wrote two names
+    // it could not keep as "??", or two that differ only in what could not
+    // be carried), that name with " (2)" after it, or the next number that
+    // gives a name no table has in any letter case. Every table so has a
+    // name of its own, the same on every read of the file.
+    static QStringList ListedTableNames(const QStringList& names);
     // The index of the listed name a name in a query stands for: the one
     // written exactly so (once listed), else the one name that differs from
     // it in letter case only. kNoTable when none does, kSeveralTables when

@@ -22,14 +22,21 @@ QList<DataSourceBackend::TableEntry> ExcelWorkbook::Tables() const
     return tables;
 }
 
-bool ExcelWorkbook::ListSheet(const QString& name)
+void ExcelWorkbook::ListSheet(const QString& name)
 {
-    const QString listed = ListedTableName(name);
-    if (m_listedSheetNames.contains(listed))
-        return false;
-    m_listedSheetNames.insert(listed);
-    m_sheetNames.append(listed);
-    return true;
+    m_sheetNames.append(name);
+}
+
+bool ExcelWorkbook::NameSheets()
+{
+    m_sheetNames = ListedTableNames(m_sheetNames);
+    qsizetype length = 0;
+    for (const QString& name : std::as_const(m_sheetNames)) {
+        if (name.size() > kMaxTableNameLength)
+            return false;
+        length += name.size();
+    }
+    return length <= kMaxTableListLength;
 }
 
 int ExcelWorkbook::FindSheet(const QString& name) const

@@ -3,7 +3,7 @@
 // first row holding a value gives the column names. The table spans the
 // cells that hold values (from the first such row and column to the last);
 // a column whose name cell is empty is called F1, F2, ... after its place in
-// that span. Sheets are listed under their names (ListedTableName) and named
+// that span. Sheets are listed under their names (ListedTableNames) and named
 // in queries so (FindTableName), or in the driver's own form with a "$"
 // after the name, also quoted ('My Sheet$'), which is tried when no sheet has
 // the name as it is written.
@@ -11,7 +11,6 @@
 #include "output/DataSourceBackend.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -66,11 +65,13 @@ protected:
     // The cells of sheet index that hold a value, in any order.
     virtual bool ReadCells(int index, QList<Cell>& cells, QString& error) = 0;
 
-    // Lists a worksheet under its listed name; false when another one is
-    // listed under that name already (the workbook is damaged then).
-    bool ListSheet(const QString& name);
+    // Lists a worksheet, under its name as the workbook writes it until
+    // NameSheets gives each the name it is listed and looked up under
+    // (ListedTableNames). NameSheets is false when the names then pass what
+    // a table list may hold.
+    void ListSheet(const QString& name);
+    bool NameSheets();
 
     QStringList m_sheetNames;
-    QSet<QString> m_listedSheetNames;
     QString m_strPath;
 };

@@ -419,6 +419,11 @@ public:
             default: break;
             }
         }
+        // Sheets named alike (a producer writes "??" for each name it
+        // cannot put in the workbook's code page) are each listed under a
+        // name of their own.
+        if (!NameSheets())
+            return TooLarge(error);
         // What each number format shows, worked out once for each format
         // however many cell formats use it.
         QHash<int, NumberFormat> kinds;
@@ -679,9 +684,7 @@ private:
     }
 
     // One sheet of the list: its stream offset, state, kind and name. Only
-    // worksheets are tables; charts, macro sheets and modules are not. Two
-    // worksheets listed under one name are damage: either could be read
-    // for the other.
+    // worksheets are tables; charts, macro sheets and modules are not.
     bool ReadSheetEntry(RecordCursor& data, QString& error)
     {
         quint32 offset = 0;
@@ -694,8 +697,7 @@ private:
         m_nSheetNamesLength += name.size();
         if (m_sheetNames.size() >= kMaxTableCount || m_nSheetNamesLength > kMaxTableListLength)
             return TooLarge(error);
-        if (!ListSheet(name))
-            return SheetsDamaged(error);
+        ListSheet(name);
         m_sheetOffsets.append(offset);
         return true;
     }
@@ -707,12 +709,12 @@ private:
     {
         quint32 total = 0, unique = 0;
         if (!data.ReadU32(total) || !data.ReadU32(unique))
-            return SheetsDamaged(error);
+            return StringsDamaged(error);
         qsizetype textLength = 0;
         QString text;
         for (quint32 i = 0; i < unique && !data.AtEnd(); ++i) {
             if (!ReadString(data, 2, text))
-                return Refuse(error, QStringLiteral("The shared strings of the workbook '%1' are damaged."));
+                return StringsDamaged(error);
             textLength += text.size();
             if (m_sharedStrings.size() >= 2 * kMaxCellCount || textLength > 2 * kMaxTextLength)
                 return TooLarge(error);
@@ -733,7 +735,11 @@ private:
     }
     bool SheetsDamaged(QString& error) const
     {
-        return Refuse(error, QStringLiteral("The sheets of the workbook '%1' could not be read."));
+        return Refuse(error, QStringLiteral("The sheets of the workbook '%1' could not be read: the list of them is damaged."));
+    }
+    bool StringsDamaged(QString& error) const
+    {
+        return Refuse(error, QStringLiteral("The shared strings of the workbook '%1' are damaged."));
     }
     bool TooLarge(QString& error) const
     {

@@ -358,13 +358,7 @@ public:
                         workbookDamaged = true;
                         return false;
                     }
-                    // Two sheets of one name: either could be read for
-                    // the other.
-                    if (!ListSheet(name)) {
-                        error = QStringLiteral("The workbook '%1' is damaged.").arg(m_strPath);
-                        workbookDamaged = true;
-                        return false;
-                    }
+                    ListSheet(name);
                     sheetRelIds.append(relId);
                 }
             }
@@ -379,6 +373,11 @@ public:
             if (!m_bRefused && !workbookDamaged)
                 error = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.")
                             .arg(m_strPath);
+            return false;
+        }
+        // Two sheets of one name are each listed under a name of their own.
+        if (!NameSheets()) {
+            error = TooLargeText();
             return false;
         }
 

@@ -964,8 +964,9 @@ TEST_F(DataSource, XlsxSheetsListAndReadWithTheirValuesAsText)
 }
 
 // Sheets whose names differ in letter case or a "$" only each read their
-// own rows, as do names the query box would have changed; two sheets of one
-// name, or a name XML does not allow, make the workbook damaged.
+// own rows, as do names the query box would have changed, and two sheets of
+// one name, the second listed with a number; a name XML does not allow
+// makes the workbook damaged.
 TEST_F(DataSource, EveryXlsxSheetListedReadsItsOwnRows)
 {
     struct Case {
@@ -981,7 +982,7 @@ TEST_F(DataSource, EveryXlsxSheetListedReadsItsOwnRows)
         {"a no-break space, line breaks and separators",
          {"List A", "List&#xA0;A", "Two&#10;Lines", "Two&#13;Lines", "P&#x2029;Q", "P&#x2028;Q"},
          {"List A", "List\u00a0A", "Two\nLines", "Two\rLines", "P\u2029Q", "P\u2028Q"}, {}},
-        {"one name twice", {"D", "E", "D"}, {}, QStringLiteral("The workbook '%1' is damaged.")},
+        {"one name twice", {"D", "E", "D", "D (2)"}, {"D", "E", "D (3)", "D (2)"}, {}},
         {"a NUL", {"A&#0;B", "A"}, {}, QStringLiteral("The workbook '%1' is damaged: ")},
         {"a lone surrogate", {"X&#xD800;", "X"}, {}, QStringLiteral("The workbook '%1' is damaged: ")},
     };
@@ -1761,6 +1762,54 @@ TEST_F(DataSource, ChoosingASheetReadsItsOwnRowsWhateverItsNameHolds)
         EXPECT_EQ(Show(again.m_ppRecords), Show({{"Sheet"}, {QString::number(i)}})) << i;
     }
 
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Gnumeric's Excel 95 save writes the sheets "日本", "中文" and "שלום" as
+// "??", "??" and "????": every sheet is listed under a name of its own, the
+// same on every read, and the sheet chosen in the dialog, or put back from
+// a publication, reads its own row.
+TEST_F(DataSource, SheetsAProducerNamedAlikeAreEachListedAndReadTheirOwnRows)
+{
+    const QString book = FixturePath(QStringLiteral("datasource/xls/gnumeric95-colliding-names.xls"));
+    const QString conn = ExcelConnectionString(book, QStringLiteral("Excel 97"));
+    const QStringList names = {"??", "?? (2)", "????"};
+    const QStringList values = {"Aiko", "Bo", "Dana"};
+    const Rows listed = {{"??", "TABLE"}, {"?? (2)", "TABLE"}, {"????", "TABLE"}};
+    QString error;
+    EXPECT_EQ(Show(Tables(conn, &error)), Show(listed)) << error.toStdString();
+    EXPECT_EQ(Show(Tables(conn, &error)), Show(listed)) << error.toStdString();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Rows rows;
+        EXPECT_TRUE(Query(conn, CBrowDataSource::SelectAllFrom(names[i]), rows, &error)) << error.toStdString();
+        EXPECT_EQ(Show(rows), Show({{"Name"}, {values[i]}})) << i;
+    }
+
+    BrowseAnswer browse(book);
+    for (int i = 0; i < 3; ++i) {
+        QStringList shown;
+        DialogScript choose([&](CBrowDataSource& dlg) {
+            QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+            for (int k = 0; k < dlg.TableList()->count(); ++k)
+                shown.append(dlg.TableList()->itemText(k));
+            Choose(dlg.TableList(), i);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource dialog;
+        ASSERT_EQ(RunModalDialog(dialog), QDialog::Accepted) << i << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown, names);
+        EXPECT_EQ(dialog.m_strDataSource, DataSourceDescriptor::BuildExcel(conn, CBrowDataSource::SelectAllFrom(names[i]))) << i;
+        EXPECT_EQ(Show(dialog.m_ppRecords), Show({{"Name"}, {values[i]}})) << i;
+
+        DialogScript reopen([&](CBrowDataSource& dlg) {
+            EXPECT_EQ(dlg.TableList()->currentIndex(), i);
+            QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+        });
+        CBrowDataSource again;
+        again.m_strDataSource = dialog.m_strDataSource;
+        ASSERT_EQ(RunModalDialog(again), QDialog::Accepted) << i << messages.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Show(again.m_ppRecords), Show({{"Name"}, {values[i]}})) << i;
+    }
     EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -451,11 +451,12 @@ QString Escaped(const QStringList& names)
 }
 
 // A sheet's name may hold what could not be carried to the program and back
-// whole (a NUL, half of a surrogate pair), or differ from another's in
-// letter case or a "$" only. Every sheet listed reads its own rows through
-// the database reader, under the name listed, in the query built from it
-// and under the name as the workbook writes it; or the workbook is refused
-// as damaged when two sheets would be listed alike.
+// whole (a NUL, half of a surrogate pair), be another's as written, or
+// differ from another's in letter case or a "$" only. Every sheet is listed
+// under a name of its own (a name an earlier sheet has already gets " (2)",
+// or the next number no sheet's name has in any letter case) and reads its
+// own rows through the database reader, under the name listed and in the
+// query built from it.
 TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
 {
     QTemporaryDir dir;
@@ -463,7 +464,7 @@ TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
     struct Case {
         const char* what;
         QStringList names;   // as the workbook writes them
-        QStringList listed;  // empty when the workbook is refused
+        QStringList listed;
     };
     const QStringList cased = {"list", "List", "LIST", "k", "\u212a"};
     const QStringList dollars = {"B$", "B", "c", "C$"};
@@ -474,12 +475,16 @@ TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
         {"lone high and low surrogates beside question marks", {"X?", "X" + high, "?" + low + "y", "??y"},
          {"X?", "X" + fffd, "?" + fffd + "y", "??y"}},
         {"a surrogate pair", {high + low, "?", fffd}, {high + low, "?", fffd}},
-        {"a lone surrogate beside the U+FFFD it is listed as", {"X?", "X" + fffd, "X" + high}, {}},
-        {"U+FFFD beside a lone surrogate", {fffd + low, fffd + fffd}, {}},
+        {"a lone surrogate beside the U+FFFD it is listed as", {"X?", "X" + fffd, "X" + high},
+         {"X?", "X" + fffd, "X" + fffd + " (2)"}},
+        {"U+FFFD beside a lone surrogate", {fffd + low, fffd + fffd}, {fffd + fffd, fffd + fffd + " (2)"}},
         {"names differing in letter case only", cased, cased},
         {"names with and without the driver's $", dollars, dollars},
         {"brackets and quotes", quoted, quoted},
-        {"one name twice", {"D", "E", "D"}, {}},
+        {"one name twice", {"D", "E", "D"}, {"D", "E", "D (2)"}},
+        {"a name a later sheet has as written", {"??", "??", "?? (2)", "??"}, {"??", "?? (3)", "?? (2)", "?? (4)"}},
+        {"a name a later sheet has in another letter case", {"x" + nul, "x" + high, "X" + fffd + " (2)"},
+         {"x" + fffd, "x" + fffd + " (3)", "X" + fffd + " (2)"}},
     };
     for (const Case& c : cases) {
         QList<Sheet> sheets;
@@ -488,20 +493,19 @@ TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
         const QString path = WriteCompoundFile(dir.filePath(QStringLiteral("names.xls")), WorkbookStream({}, sheets));
         QString error;
         const std::unique_ptr<DataSourceBackend> backend = OpenDatabaseFile(path, error);
-        QStringList listed;
-        for (const DataSourceBackend::TableEntry& entry : backend ? backend->Tables() : QList<DataSourceBackend::TableEntry>())
-            listed.append(entry.name);
-        if (c.listed.isEmpty()) {
-            EXPECT_FALSE(backend) << c.what << ": " << Escaped(listed).toStdString();
-            EXPECT_EQ(error, QStringLiteral("The sheets of the workbook '%1' could not be read.").arg(path)) << c.what;
-            continue;
-        }
         ASSERT_TRUE(backend) << c.what << ": " << error.toStdString();
+        QStringList listed;
+        for (const DataSourceBackend::TableEntry& entry : backend->Tables())
+            listed.append(entry.name);
         EXPECT_EQ(Escaped(listed), Escaped(c.listed)) << c.what;
         for (qsizetype i = 0; i < c.listed.size(); ++i) {
             SelectQuery query;
             EXPECT_TRUE(query.Parse(CBrowDataSource::SelectAllFrom(c.listed[i]))) << c.what << " " << i;
-            for (const QString& name : {c.listed[i], query.TableName(), c.names[i]}) {
+            QStringList names = {c.listed[i], query.TableName()};
+            // So does the name as written, where the sheet is listed under it.
+            if (DataSourceBackend::ListedTableName(c.names[i]) == c.listed[i])
+                names.append(c.names[i]);
+            for (const QString& name : std::as_const(names)) {
                 DataTable table;
                 const QString read = backend->ReadTable(name, table, error)
                                          ? Show(Rows{table.columns} + table.rows)
@@ -543,7 +547,7 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
     const QString notAWorkbook = QStringLiteral("The file '%1' is not an Excel workbook that can be read, or it is damaged.");
     const QString sheetDamaged = QStringLiteral("The sheet 'S' of the workbook '%1' is damaged.");
     const QString stringsDamaged = QStringLiteral("The shared strings of the workbook '%1' are damaged.");
-    const QString sheetsDamaged = QStringLiteral("The sheets of the workbook '%1' could not be read.");
+    const QString sheetsDamaged = QStringLiteral("The sheets of the workbook '%1' could not be read: the list of them is damaged.");
     struct Case {
         const char* what;
         QByteArray stream;
@@ -562,6 +566,7 @@ TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
          "Book"},
         {"a record longer than the stream", Bof(0x0005) + U16(0x00FC) + U16(4000) + QByteArray(100, '\0'), sheetsDamaged},
         {"a sheet list entry cut short", Bof(0x0005) + Record(0x0085, U32(0)) + Eof(), sheetsDamaged},
+        {"shared strings cut within their counts", Bof(0x0005) + Record(0x00FC, U32(1)) + Eof(), stringsDamaged},
         {"shared strings cut within a string",
          WorkbookStream(Record(0x00FC, U32(1) + U32(1) + U16(1000) + char(0) + "only ten c"), {{QStringLiteral("S"), people}}),
          stringsDamaged},
