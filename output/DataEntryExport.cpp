@@ -42,8 +42,14 @@ QString FilterExtension(int filterIndex)
 QString ExportFileName(const QString& chosen, int filterIndex)
 {
     const QString extension = FilterExtension(filterIndex);
-    if (extension.isEmpty() || chosen.endsWith(extension, Qt::CaseInsensitive))
+    if (extension.isEmpty())
         return chosen;
+    // A name typed with any of the offered extensions is the file the user
+    // means to find again, whichever filter was left chosen.
+    for (int offered = 1; !FilterExtension(offered).isEmpty(); ++offered) {
+        if (chosen.endsWith(FilterExtension(offered), Qt::CaseInsensitive))
+            return chosen;
+    }
     return chosen + extension;
 }
 

@@ -22,7 +22,7 @@ extern const QString kCannotOpenMessage;
 // ".dat", ".csv" or ".txt" for filter items 1 to 3, else empty.
 QString FilterExtension(int filterIndex);
 // The name with the filter's extension, added only when the name does not
-// already end with it (any letter case).
+// already end with one of the offered extensions (any letter case).
 QString ExportFileName(const QString& chosen, int filterIndex);
 // The delimiter written: the box's text trimmed, "|" when that is empty,
 // TAB for "t", its first character otherwise; a comma for a .csv file.

@@ -5,6 +5,7 @@
 #include "properties/SpellCheck.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString CSpellCheckDlg::kCancelResult = QStringLiteral("Cancel_Spell_Chk");
 const QString CSpellCheckDlg::kNoSuggestionsMessage = QStringLiteral("No spelling suggestions found!");
@@ -28,6 +31,21 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+// The word as its tool tip shows it: a word too long for one line of a tip
+// is broken into lines of even length, so the whole tip fits on the screen.
+QString ToolTipLines(const QString& word)
+{
+    constexpr qsizetype kLongestLine = 60;
+    const qsizetype lines = (word.size() + kLongestLine - 1) / kLongestLine;
+    if (lines <= 1)
+        return word;
+    const qsizetype perLine = (word.size() + lines - 1) / lines;
+    QStringList parts;
+    for (qsizetype at = 0; at < word.size(); at += perLine)
+        parts.append(word.mid(at, perLine));
+    return parts.join(QLatin1Char('\n'));
 }
 }   // namespace
 
@@ -47,6 +65,11 @@ CSpellCheckDlg::CSpellCheckDlg(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Possible wrong spelling:"), this));
     m_labelWord = new CLabel(this);
     m_labelWord->setObjectName(QStringLiteral("label%1").arg(IDC_WORD));
+    // The word is one line as wide as the dialog leaves room for: a long
+    // word must not widen the dialog and push its buttons off the screen.
+    m_labelWord->setWordWrap(false);
+    m_labelWord->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_labelWord->installEventFilter(this);
     layout->addWidget(m_labelWord);
 
     auto* group = new QGroupBox(QStringLiteral("Spelling Suggestions:"), this);
@@ -106,15 +129,33 @@ void CSpellCheckDlg::OnInitDialog()
             move(desk.width() - 420, desk.height() - 460);
     }
     m_editText->setPlainText(m_strFullText);
-    m_labelWord->SetText(m_strWord);
     m_labelWord->SetTextColor(qRgb(255, 0, 0));
     m_labelWord->SetFontBold(true);
     m_labelWord->SetFontSize(10);
+    ShowWord();
     m_listSuggestions->clear();
     for (int i = 0; i < m_nSuggestions; ++i)
         m_listSuggestions->addItem(m_strSuggestions[i]);
     if (m_listSuggestions->count() > 0)
         m_listSuggestions->setCurrentRow(0);
+}
+
+void CSpellCheckDlg::ShowWord()
+{
+    const int room = std::max(m_labelWord->contentsRect().width() - 2 * m_labelWord->margin(), 0);
+    const QString shown = QFontMetrics(m_labelWord->font()).elidedText(m_strWord, Qt::ElideMiddle, room);
+    if (shown != m_labelWord->text())
+        m_labelWord->SetText(shown);
+    m_labelWord->setToolTip(ToolTipLines(m_strWord));
+}
+
+bool CSpellCheckDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The label's width is known only once the layout has placed it, and
+    // changes when the user resizes the dialog.
+    if (watched == m_labelWord && event->type() == QEvent::Resize && m_bInitialised)
+        ShowWord();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CSpellCheckDlg::showEvent(QShowEvent* event)

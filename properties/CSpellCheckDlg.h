@@ -64,10 +64,16 @@ public:
     QPushButton* m_btnCancel = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Shows the word in its label, cut in the middle when it is wider than
+    // the label, with the whole word in the label's tool tip (a long word
+    // there in several lines).
+    void ShowWord();
+
     bool m_bInitialised = false;
 };

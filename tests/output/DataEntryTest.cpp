@@ -324,7 +324,7 @@ TEST(DataEntryRun, EditsReachTheDocumentOnOkOnly)
 
 // ---- Export ------------------------------------------------------------
 
-TEST(DataEntryExportNames, ExtensionAddedOnlyWhenMissing)
+TEST(DataEntryExportNames, ExtensionAddedOnlyToANameWithoutAnOfferedOne)
 {
     struct Case {
         const char* chosen;
@@ -335,7 +335,10 @@ TEST(DataEntryExportNames, ExtensionAddedOnlyWhenMissing)
         {"/d/out", 1, "/d/out.dat"},       {"/d/out", 2, "/d/out.csv"},
         {"/d/out", 3, "/d/out.txt"},       {"/d/out", 4, "/d/out"},
         {"/d/out.csv", 2, "/d/out.csv"},   {"/d/OUT.CSV", 2, "/d/OUT.CSV"},
-        {"/d/out.txt", 2, "/d/out.txt.csv"}, {"/d/out.dat", 4, "/d/out.dat"},
+        {"/d/out.txt", 2, "/d/out.txt"},   {"/d/out.dat", 4, "/d/out.dat"},
+        {"/d/out.csv", 1, "/d/out.csv"},   {"/d/OUT.Dat", 3, "/d/OUT.Dat"},
+        {"/d/out.csv.bak", 1, "/d/out.csv.bak.dat"}, {"/d/out.csv.bak", 4, "/d/out.csv.bak"},
+        {"/d/outcsv", 2, "/d/outcsv.csv"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DataEntryExport::ExportFileName(QString::fromLatin1(c.chosen), c.filter),
@@ -406,6 +409,40 @@ TEST_F(DataEntryExportTest, BytesPerFilterAndDelimiter)
         EXPECT_EQ(ReadAll(PathOf(QString::fromLatin1(c.file))), QByteArray(c.bytes)) << c.name;
     }
     EXPECT_FALSE(QFile::exists(PathOf("typed.csv.csv")));
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
+
+// The name the user typed is the file written when it already ends with one
+// of the offered extensions, whatever filter was left chosen; the delimiter
+// follows the written name.
+TEST_F(DataEntryExportTest, ANameWithAnOfferedExtensionIsWrittenAsTyped)
+{
+    Open(MakeTable({{"Name", "City"}, {"Ann", "Oslo"}}));
+    struct Case {
+        const char* name;
+        int filter;
+        const char* file;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"list.csv", 1, "list.csv", "Name,City\r\nAnn,Oslo"},
+        {"LIST.TXT", 1, "LIST.TXT", "Name;City\r\nAnn;Oslo"},
+        {"list.dat", 2, "list.dat", "Name;City\r\nAnn;Oslo"},
+        {"Book.Csv", 3, "Book.Csv", "Name,City\r\nAnn,Oslo"},
+        {"list", 1, "list.dat", "Name;City\r\nAnn;Oslo"},
+        {"list", 2, "list.csv", "Name,City\r\nAnn,Oslo"},
+        {"list", 3, "list.txt", "Name;City\r\nAnn;Oslo"},
+        {"list", 4, "list", "Name;City\r\nAnn;Oslo"},
+        {"list.csv.bak", 1, "list.csv.bak.dat", "Name;City\r\nAnn;Oslo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " with filter " << c.filter);
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+        Export(QString::fromLatin1(c.name), c.filter, QStringLiteral(";"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.file)});
+        EXPECT_EQ(QString::fromUtf8(ReadAll(PathOf(QString::fromLatin1(c.file)))), QString::fromLatin1(c.bytes));
+    }
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 

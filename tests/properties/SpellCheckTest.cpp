@@ -15,14 +15,18 @@
 #include "widgets/CLabel.h"
 #include "resources/CommandIds.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -383,6 +387,81 @@ TEST(SpellCheckDlgTest, SuggestionsSortedLimitedAndButtons)
     empty.show();
     empty.close();
     EXPECT_EQ(empty.m_strResult, QStringLiteral("Cancel_Spell_Chk"));
+}
+
+// A doubtful word too long for its label neither widens the dialog nor
+// pushes it off the screen: the label shows the word cut in the middle, its
+// tool tip holds the whole word, and every button keeps its width.
+TEST(SpellCheckDlgTest, ALongWordLeavesTheDialogsSizeAndButtonsAlone)
+{
+    MessageBoxRecorder boxes;
+    struct Shown {
+        QSize size;
+        QString label;
+        QString toolTip;
+        QRect toolTipRect;
+    };
+    const auto show = [](const QString& word) {
+        Shown shown;
+        CSpellCheckDlg dlg;
+        dlg.SetText(QStringLiteral("a text that holds ") + word, word);
+        dlg.AddSuggestion(QStringLiteral("word"));
+        const DialogResponder previous = SetDialogResponder([&](QDialog&) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            QCoreApplication::processEvents();
+            shown.size = dlg.size();
+            shown.label = dlg.m_labelWord->text();
+            // The tip as the pointer resting on the word shows it.
+            const QPoint at(10, dlg.m_labelWord->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, at, dlg.m_labelWord->mapToGlobal(at));
+            QCoreApplication::sendEvent(dlg.m_labelWord, &help);
+            for (const QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->inherits("QTipLabel") && w->isVisible()) {
+                    shown.toolTip = qobject_cast<const QLabel*>(w)->text();
+                    shown.toolTipRect = w->frameGeometry();
+                    EXPECT_GE(w->width(), w->sizeHint().width());
+                    EXPECT_GE(w->height(), w->sizeHint().height());
+                }
+            }
+            QToolTip::hideText();
+            EXPECT_TRUE(ClippedTexts(&dlg).isEmpty()) << ClippedTexts(&dlg).join(u'|').toStdString();
+            const QRect screen = dlg.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(dlg.frameGeometry())) << dlg.frameGeometry().right() << " past " << screen.right();
+            for (const QPushButton* button : {dlg.m_btnIgnore, dlg.m_btnUseSelected, dlg.m_btnAdd, dlg.m_btnCancel}) {
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_GE(button->width(), button->sizeHint().width());
+                const QRect inDialog(button->mapTo(&dlg, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(dlg.rect().contains(inDialog));
+                EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+            }
+            const QFontMetrics metrics(dlg.m_labelWord->font());
+            EXPECT_LE(metrics.horizontalAdvance(shown.label), dlg.m_labelWord->contentsRect().width());
+            return int(QDialog::Rejected);
+        });
+        RunModalDialog(dlg);
+        SetDialogResponder(previous);
+        return shown;
+    };
+
+    const Shown shortWord = show(QStringLiteral("wrd"));
+    EXPECT_EQ(shortWord.label, QStringLiteral("wrd"));
+    for (const int length : {65, 300}) {
+        SCOPED_TRACE(length);
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(u'a' + i % 26);
+        const Shown longWord = show(word);
+        EXPECT_EQ(longWord.size.width(), shortWord.size.width());
+        EXPECT_EQ(longWord.size.height(), shortWord.size.height());
+        // The whole word, in as many lines as the screen needs.
+        EXPECT_EQ(QString(longWord.toolTip).remove(u'\n'), word);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(longWord.toolTipRect))
+            << longWord.toolTipRect.width() << " wide at " << longWord.toolTipRect.x();
+        // Both ends of the word show, with the ellipsis between them.
+        EXPECT_TRUE(longWord.label.startsWith(word.left(6))) << longWord.label.toStdString();
+        EXPECT_TRUE(longWord.label.endsWith(word.right(6))) << longWord.label.toStdString();
+        EXPECT_TRUE(longWord.label.contains(QChar(0x2026))) << longWord.label.toStdString();
+    }
 }
 
 }   // namespace
