@@ -415,6 +415,7 @@ TEST(ActivePublicationTest, AFileRefusedAtOpenLeavesThePublicationInFront)
         }
         ASSERT_NO_FATAL_FAILURE(w.Activate());
         w.ExpectInFront(front);
+        EXPECT_TRUE(w.frame->FrameOf(front)->GetDesignView()->hasFocus());
 
         // File > Open, the damaged file chosen; its message is up while the
         // windows go on with what waits, as in the box's own event loop.
@@ -448,6 +449,7 @@ TEST(ActivePublicationTest, AFileRefusedAtOpenLeavesThePublicationInFront)
         // And so once the main window has the keyboard back.
         ASSERT_NO_FATAL_FAILURE(w.Activate());
         w.ExpectInFront(front);
+        EXPECT_TRUE(w.frame->FrameOf(front)->GetDesignView()->hasFocus());
         EXPECT_TRUE(w.boxes.Requests().isEmpty());
     }
 }
