@@ -78,8 +78,10 @@ bool CChildFrame::OnCreateClient()
     connect(m_pView->verticalScrollBar(), &QScrollBar::valueChanged, vertical, [this, vertical]() {
         vertical->SetRulerType(CRulerView::kVertical, m_pView->GetZoom());
     });
+    // The view takes the keyboard when the window comes to the front. It
+    // asks for none before: the window is still hidden then, and a request
+    // would bring it to the front at once, over the publication in front.
     setFocusProxy(m_pView);
-    m_pView->setFocus();
     return true;
 }
 

@@ -501,8 +501,15 @@ void CMainFrame::ShowChildFrame(CLumettoDoc* doc)
 
 void CMainFrame::DestroyChildFrame(CLumettoDoc* doc)
 {
-    if (CChildFrame* frame = FrameOf(doc))
+    if (CChildFrame* frame = FrameOf(doc)) {
+        // A window that was never shown (its publication could not be opened
+        // or set up) leaves quietly: the area would otherwise take it for the
+        // window last in front and bring another forward in its place, and
+        // the panes go on showing the publication in front.
+        if (frame->isHidden() && m_mdiArea->activeSubWindow() != frame)
+            m_mdiArea->removeSubWindow(frame);
         frame->CloseWithoutPrompt();
+    }
     UpdateMenus();
     UpdateFrameTitle();
 }

@@ -6,6 +6,7 @@
 #include "app/CLumettoApp.h"
 #include "app/CLumettoView.h"
 #include "app/ToolbarIcons.h"
+#include "document/CLumettoDoc.h"
 #include "document/PropertiesPaneLink.h"
 #include "resources/CommandIds.h"
 
@@ -277,6 +278,16 @@ constexpr StatusText kStatusTexts[] = {
     {ID_TOOLS_CHECK_SPELLING, "Check spelling of all your text"},
 };
 
+// The status text of a command's prompt: the part before the line break
+// (the tool tip follows it), without trailing spaces.
+QString PromptStatusText(const QString& prompt)
+{
+    QString text = prompt.section(QLatin1Char('\n'), 0, 0);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 struct ToolBarInfo {
     int id;
     const char* name;
@@ -368,6 +379,7 @@ void CMainFrame::BuildMenus()
                 m_commands->RequestUpdate();
             });
             auto mirror = [action, shown]() {
+                shown->setStatusTip(action->statusTip());
                 shown->setEnabled(action->isEnabled());
                 shown->setCheckable(action->isCheckable());
                 shown->setChecked(action->isChecked());
@@ -450,6 +462,12 @@ void CMainFrame::BuildMenus()
 #undef PART
     for (const StatusText& status : kStatusTexts)
         m_commands->Action(status.id)->setStatusTip(QString::fromLatin1(status.text));
+    // The tools and Insert Page take theirs from the prompts the document
+    // gives them.
+    for (const CLumettoDoc::InsertToolCommand& tool : CLumettoDoc::InsertToolCommands())
+        if (!tool.prompt.isEmpty())
+            m_commands->Action(tool.id)->setStatusTip(PromptStatusText(tool.prompt));
+    m_commands->Action(ID_EDIT_INSERT_PAGE)->setStatusTip(PromptStatusText(CLumettoDoc::kInsertPagePrompt));
 }
 
 void CMainFrame::FillWindowMenu(QMenu* menu)

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -148,7 +149,6 @@ struct TwoPublications {
 
     void ExpectInFront(CLumettoDoc* doc)
     {
-        CLumettoDoc* behind = doc == first ? second : first;
         CChildFrame* front = frame->FrameOf(doc);
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(frame->GetActiveDocument(), doc);
@@ -156,10 +156,32 @@ struct TwoPublications {
         EXPECT_EQ(frame->MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), front);
         const QString name = front->isMaximized() ? QStringLiteral("[%1]").arg(doc->GetTitle()) : doc->GetTitle();
         EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quendry Pressmoor - ") + name);
-        // The keyboard stays out of the publication behind.
+        // The keyboard stays out of the publications behind.
         QWidget* focus = QApplication::focusWidget();
-        CChildFrame* other = frame->FrameOf(behind);
-        EXPECT_FALSE(focus && other && other->isAncestorOf(focus));
+        for (CLumettoDoc* behind : app.GetDocuments()) {
+            CChildFrame* other = frame->FrameOf(behind);
+            EXPECT_FALSE(behind != doc && focus && other && other->isAncestorOf(focus)) << behind->GetTitle().toStdString();
+        }
+    }
+
+    // The Window menu as it opens: the titles of the windows it lists, and
+    // the one it checks.
+    QStringList WindowMenuEntries(QString* checked)
+    {
+        QMenu* windows = frame->FindMenu(QStringLiteral("Window"));
+        if (!windows)
+            return {};
+        emit windows->aboutToShow();
+        QStringList titles;
+        for (QAction* a : windows->actions()) {
+            if (!a->property("windowListEntry").toBool() || a->isSeparator())
+                continue;
+            const QString title = a->text().section(QLatin1Char(' '), 1);
+            titles << title;
+            if (a->isChecked())
+                *checked = title;
+        }
+        return titles;
     }
 };
 
@@ -338,4 +360,96 @@ TEST(ActivePublicationTest, TheStatusBarShowsThePublicationLeftInFront)
     EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_DESIGN_AREA), size);
     EXPECT_EQ(w.frame->GetPaneText(ID_INDICATOR_ZOOM), zoom);
     EXPECT_TRUE(w.boxes.Requests().isEmpty());
+}
+
+// File > Open of a file that is refused (a saved publication cut in half)
+// leaves the publication that was in front in front, whichever of three it
+// was: its window, its title in the frame, its check in the Window menu.
+TEST(ActivePublicationTest, AFileRefusedAtOpenLeavesThePublicationInFront)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString whole = dir.filePath(QStringLiteral("whole.kvdf"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.kvdf"));
+    const struct {
+        const char* name;
+        int front; // of the three, in the order they were opened
+    } cases[] = {
+        {"the last one opened", 2},
+        {"the middle one, chosen in the Window menu", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoPublications w;
+        ASSERT_NO_FATAL_FAILURE(w.Open());
+        ASSERT_TRUE(w.frame->Commands()->Execute(ID_FILE_NEW));
+        ProcessEvents();
+        CLumettoDoc* third = w.frame->GetActiveDocument();
+        ASSERT_TRUE(third && third != w.first && third != w.second);
+        const QList<CLumettoDoc*> docs = {w.first, w.second, third};
+        ASSERT_EQ(w.app.GetDocuments(), docs);
+
+        // The first, with its rectangle, saved; the file cut in half.
+        ASSERT_TRUE(w.first->OnSaveDocument(whole));
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        ASSERT_GT(bytes.size(), 100);
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
+        out.close();
+
+        CLumettoDoc* front = docs[c.front];
+        if (front != third) {
+            QMenu* windows = w.frame->FindMenu(QStringLiteral("Window"));
+            ASSERT_NE(windows, nullptr);
+            emit windows->aboutToShow();
+            QAction* entry = nullptr;
+            for (QAction* a : windows->actions())
+                if (a->text() == QStringLiteral("&%1 %2").arg(c.front + 1).arg(front->GetTitle()))
+                    entry = a;
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+            ProcessEvents();
+        }
+        ASSERT_NO_FATAL_FAILURE(w.Activate());
+        w.ExpectInFront(front);
+        EXPECT_TRUE(w.frame->FrameOf(front)->GetDesignView()->hasFocus());
+
+        // File > Open, the damaged file chosen; its message is up while the
+        // windows go on with what waits, as in the box's own event loop.
+        const FileDialogResponder previousDialog = SetFileDialogResponder([&](const FileDialogRequest& r) {
+            EXPECT_TRUE(r.open);
+            return FileDialogResult{true, damaged, 1};
+        });
+        QStringList told;
+        const MessageBoxResponder previousBox = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+            told << r.text;
+            ProcessEvents();
+            return int(IDOK);
+        });
+        ASSERT_TRUE(w.frame->Commands()->Execute(ID_FILE_OPEN));
+        ProcessEvents();
+        SetMessageBoxResponder(previousBox);
+        SetFileDialogResponder(previousDialog);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("damaged or incomplete"))) << told[0].toStdString();
+
+        EXPECT_EQ(w.app.GetDocuments(), docs);
+        int frames = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            frames += qobject_cast<CChildFrame*>(widget) ? 1 : 0;
+        EXPECT_EQ(frames, 3) << "the refused file's window is gone";
+        w.ExpectInFront(front);
+        QString checked;
+        const QStringList listed = w.WindowMenuEntries(&checked);
+        EXPECT_EQ(listed, (QStringList{w.first->GetTitle(), w.second->GetTitle(), third->GetTitle()}));
+        EXPECT_EQ(checked, front->GetTitle());
+        // And so once the main window has the keyboard back.
+        ASSERT_NO_FATAL_FAILURE(w.Activate());
+        w.ExpectInFront(front);
+        EXPECT_TRUE(w.frame->FrameOf(front)->GetDesignView()->hasFocus());
+        EXPECT_TRUE(w.boxes.Requests().isEmpty());
+    }
 }

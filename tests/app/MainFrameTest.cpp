@@ -273,7 +273,9 @@ TEST_F(BareFrameTest, ToolbarsHoldTheirButtonsInOrder)
 // The messages that send the user to 'Set Database' name a button that
 // says so: these commands' buttons show their own tool tips, and their
 // prompts show in the status bar while the pointer is on the button or on
-// the menu item, giving way to "Ready" when it leaves.
+// the menu item, giving way to "Ready" when it leaves. The same goes for the
+// pointer, the More Shapebar tools and Insert New Page, from both of its
+// menu items; a prompt's tool-tip part and trailing space stay out of it.
 TEST_F(MainFrameTest, CommandsPromptInTheStatusBarWhileThePointerIsOnThem)
 {
     CLumettoApp app;
@@ -287,17 +289,31 @@ TEST_F(MainFrameTest, CommandsPromptInTheStatusBarWhileThePointerIsOnThem)
     const auto shows = [&](const QString& text) { return QTest::qWaitFor([&] { return message() == text; }); };
     const struct {
         int id;
-        int barId;
+        int barId; // 0: no button
         const char* tip;
         const char* status;
+        int menuItems;
     } commands[] = {
-        {ID_FILE_DATABASE_SETTINGS, ID_TOOLBAR_STANDARD, "Set Database", "Set your database"},
-        {ID_FILE_VIEW_DATABASE_DATA, ID_TOOLBAR_STANDARD, "View Data", "View your linked data"},
-        {ID_TOOLS_CHECK_SPELLING, ID_TOOLBAR_FORMATTING, "Check spelling", "Check spelling of all your text"},
+        {ID_FILE_DATABASE_SETTINGS, ID_TOOLBAR_STANDARD, "Set Database", "Set your database", 1},
+        {ID_FILE_VIEW_DATABASE_DATA, ID_TOOLBAR_STANDARD, "View Data", "View your linked data", 1},
+        {ID_TOOLS_CHECK_SPELLING, ID_TOOLBAR_FORMATTING, "Check spelling", "Check spelling of all your text", 1},
+        {ID_TOOL_POINTER, ID_TOOLBAR_SHAPES, "Mouse Pointer", "Get Mouse Pointer", 0},
+        {ID_INSERT_ARROW_RIGHT, ID_TOOLBAR_MORE_SHAPES, "Right Arrow", "Insert Right Arrow", 0},
+        {ID_INSERT_ARROW_LEFT, ID_TOOLBAR_MORE_SHAPES, "Left Arrow", "Insert Left Arrow", 0},
+        {ID_INSERT_CALLOUT_LEFT, ID_TOOLBAR_MORE_SHAPES, "Left Callout", "Insert Left Callout", 0},
+        {ID_INSERT_CALLOUT_RIGHT, ID_TOOLBAR_MORE_SHAPES, "Right Callout", "Insert Right Callout", 0},
+        {ID_INSERT_SKEWED_RECTANGLE, ID_TOOLBAR_MORE_SHAPES, "Skewed Rectangle", "Draw a Skewed Rectangle", 0},
+        {ID_INSERT_EXPLOSION, ID_TOOLBAR_MORE_SHAPES, "Explosion", "Draw Explosion Symbol", 0},
+        {ID_INSERT_STAR, ID_TOOLBAR_MORE_SHAPES, "Star", "Draw a Star", 0},
+        {ID_INSERT_SUN, ID_TOOLBAR_MORE_SHAPES, "Sun", "Draw Sun", 0},
+        {ID_INSERT_MOON, ID_TOOLBAR_MORE_SHAPES, "Moon", "Draw Moon", 0},
+        {ID_EDIT_INSERT_PAGE, 0, nullptr, "Insert a new page", 2},
     };
     // Away from every button first.
     QWidget* away = frame->statusBar();
     for (const auto& c : commands) {
+        if (!c.barId)
+            continue;
         SCOPED_TRACE(c.tip);
         QAction* action = frame->Commands()->FindAction(c.id);
         ASSERT_NE(action, nullptr);
@@ -320,22 +336,24 @@ TEST_F(MainFrameTest, CommandsPromptInTheStatusBarWhileThePointerIsOnThem)
     for (const auto& c : commands) {
         SCOPED_TRACE(c.status);
         QMenuBar* bar = frame->menuBar();
-        QAction* top = nullptr;
-        QAction* item = nullptr;
+        QList<std::pair<QAction*, QAction*>> items; // menu-bar entry, item
         for (QAction* a : bar->actions())
             for (QAction* entry : a->menu() ? a->menu()->actions() : QList<QAction*>())
                 if (entry->data().toInt() == c.id)
-                    top = a, item = entry;
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
-        QMenu* menu = top->menu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseMove(menu, menu->actionGeometry(item).center());
-        EXPECT_TRUE(shows(QString::fromLatin1(c.status))) << message().toStdString();
-        QTest::keyClick(menu, Qt::Key_Escape);
-        QTest::keyClick(bar, Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
-        EXPECT_TRUE(shows(QStringLiteral("Ready"))) << message().toStdString();
+                    items.append(std::make_pair(a, entry));
+        ASSERT_EQ(items.size(), c.menuItems);
+        for (const auto& [top, item] : items) {
+            SCOPED_TRACE(item->text().toStdString());
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+            QMenu* menu = top->menu();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseMove(menu, menu->actionGeometry(item).center());
+            EXPECT_TRUE(shows(QString::fromLatin1(c.status))) << message().toStdString();
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTest::keyClick(bar, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+            EXPECT_TRUE(shows(QStringLiteral("Ready"))) << message().toStdString();
+        }
     }
 }
 
