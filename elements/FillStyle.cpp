@@ -296,7 +296,7 @@ void FillShapeWithStyle(QPainter& g, const QRectF& bounds, int style, QRgb fill,
 
     if (const int hatch = HatchStyleOfFill(style); hatch >= 0) {
         g.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        brush = DeviceAlignedHatchBrush(g, hatch, fill2, fill);
+        brush = PageHatchBrush(g, hatch, fill2, fill, bounds.center());
     } else if (linear) {
         brush = LinearGradientBrush(bounds, style, fill, fill2);
     } else if (style == kFillStyleFirstPath) {

@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // A tile drawn as eight rows of eight characters: '#' foreground, anything
@@ -256,15 +260,155 @@ QImage HatchTileImage(int hatchStyle, QRgb foreground, QRgb background)
     return tile;
 }
 
-QBrush DeviceAlignedHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground,
-                               QRgb background)
+namespace {
+
+// Pictures of tiles are kept at most this many pixels a side.
+constexpr int kMaxTilePicture = 2048;
+
+// The cell of a tile that pixel m of a tile n pixels across shows. From
+// eight pixels on, the cell under the pixel's centre, so every cell gets one
+// pixel at least and none is smoothed. Below that some cells get no pixel:
+// the two end cells are kept and the others spread between them, so the
+// lines along a tile's edge and the corners' dots still show.
+int CellOfPixel(int m, int n)
 {
-    QBrush brush(HatchTileImage(hatchStyle, foreground, background));
-    // The brush pattern passes through the painter's transform like the
-    // shape does; undoing that transform leaves the tile on device pixels.
+    if (n >= 8)
+        return (2 * m + 1) * 8 / (2 * n);
+    if (n <= 1)
+        return 0;
+    return (14 * m + n - 1) / (2 * (n - 1));
+}
+
+// A run of whole tiles along one side of a tile picture: its length in
+// pixels and the tiles in it.
+struct TileRun {
+    int pixels = 8;
+    int tiles = 1;
+    bool operator==(const TileRun&) const = default;
+};
+
+// The fewest whole tiles of the given length in pixels whose run comes to
+// whole pixels within a thousandth (or the closest run that fits in a
+// picture), so that tiles repeated across the page keep their length.
+TileRun RunOfTiles(double tile)
+{
+    TileRun best{std::max(1, int(std::lround(tile))), 1};
+    double bestError = 2;
+    for (int tiles = 1; tiles <= 64; ++tiles) {
+        const double length = tiles * tile;
+        const int pixels = int(std::lround(length));
+        if (pixels > kMaxTilePicture)
+            break;
+        const double error = std::abs(length - pixels) / length;
+        if (error < bestError) {
+            best = {std::max(pixels, 1), tiles};
+            bestError = error;
+        }
+        if (error <= 1e-3)
+            break;
+    }
+    return best;
+}
+
+// The cell shown by each pixel along a run: tile t takes the pixels from
+// t x pixels / tiles, rounded, to the next tile's start.
+std::vector<quint8> CellsAlong(const TileRun& run)
+{
+    std::vector<quint8> cells(size_t(run.pixels), 0);
+    const auto start = [&](int t) {
+        return int((2 * qint64(t) * run.pixels + run.tiles) / (2 * qint64(run.tiles)));
+    };
+    for (int t = 0; t < run.tiles; ++t) {
+        const int begin = start(t);
+        const int n = start(t + 1) - begin;
+        for (int m = 0; m < n; ++m)
+            cells[size_t(begin + m)] = quint8(CellOfPixel(m, n));
+    }
+    return cells;
+}
+
+QImage ScaledTileImage(int hatchStyle, QRgb foreground, QRgb background, const TileRun& across,
+                       const TileRun& down)
+{
+    const HatchTileBits bits = HatchTile(hatchStyle);
+    const QRgb fore = qPremultiply(foreground);
+    const QRgb back = qPremultiply(background);
+    const std::vector<quint8> columns = CellsAlong(across);
+    const std::vector<quint8> rows = CellsAlong(down);
+    QImage tile(across.pixels, down.pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < down.pixels; ++y) {
+        const quint8 row = bits[rows[size_t(y)]];
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < across.pixels; ++x)
+            line[x] = (row & (0x80 >> columns[size_t(x)])) ? fore : back;
+    }
+    return tile;
+}
+
+// The tile pictures drawn last on this thread: a page mostly fills with a
+// few hatches at one scale, and the design view draws on several threads.
+QImage CachedTileImage(int hatchStyle, QRgb foreground, QRgb background, const TileRun& across,
+                       const TileRun& down)
+{
+    struct Entry {
+        int style;
+        QRgb fore, back;
+        TileRun across, down;
+        QImage tile;
+    };
+    constexpr size_t kKept = 16;
+    thread_local std::vector<Entry> kept;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Entry& e = kept[i];
+        if (e.style == hatchStyle && e.fore == foreground && e.back == background
+            && e.across == across && e.down == down) {
+            std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
+            return kept.front().tile;
+        }
+    }
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), Entry{hatchStyle, foreground, background, across, down,
+                                    ScaledTileImage(hatchStyle, foreground, background, across, down)});
+    return kept.front().tile;
+}
+
+} // namespace
+
+QBrush PageHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground, QRgb background,
+                      QPointF turnCentre)
+{
+    const QTransform toDevice = painter.combinedTransform();
     bool invertible = false;
-    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
-    if (invertible)
-        brush.setTransform(toLogical);
+    const QTransform toPage = toDevice.inverted(&invertible);
+    // A unit's length on the device along each of the page's axes; a turn
+    // before the page's own transform does not change it.
+    const double sx = std::hypot(toDevice.m11(), toDevice.m21());
+    const double sy = std::hypot(toDevice.m12(), toDevice.m22());
+    if (!invertible || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(toDevice.dx())
+        || !std::isfinite(toDevice.dy()))
+        return QBrush(HatchTileImage(hatchStyle, foreground, background));
+
+    // Where the page's origin lands on the device, leaving out a turn about
+    // the centre: the centre stays where the turn leaves it, and the origin
+    // lies its page distance away on the unturned axes.
+    QPointF origin(toDevice.dx(), toDevice.dy());
+    if (toDevice.m12() != 0 || toDevice.m21() != 0) {
+        const QPointF centre = toDevice.map(turnCentre);
+        origin = QPointF(centre.x() - sx * turnCentre.x(), centre.y() - sy * turnCentre.y());
+    }
+
+    // Below two pixels a tile has no pattern left to show.
+    const auto tilePixels = [](double scale) {
+        return std::clamp(kHatchCellsPerTile * scale, 2.0, double(kMaxTilePicture));
+    };
+    const QImage tile = CachedTileImage(hatchStyle, foreground, background, RunOfTiles(tilePixels(sx)),
+                                        RunOfTiles(tilePixels(sy)));
+    QBrush brush(tile);
+    // The brush pattern passes through the painter's transform like the
+    // shape does: undoing it leaves the picture on device pixels, upright,
+    // its corner on the pixel nearest the page's origin.
+    brush.setTransform(QTransform::fromTranslate(std::floor(origin.x() + 0.5), std::floor(origin.y() + 0.5))
+                       * toPage);
     return brush;
 }
