@@ -1,6 +1,7 @@
 #include "elements/HatchPatterns.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -375,40 +376,150 @@ QImage CachedTileImage(int hatchStyle, QRgb foreground, QRgb background, const T
 
 } // namespace
 
+namespace {
+
+// How the page lies on the device, leaving out a turn about a centre put
+// before the page's own transform: a unit's length on the device along each
+// of the page's axes and where the page's origin lands.
+struct PageOnDevice {
+    double sx = 1;
+    double sy = 1;
+    QPointF origin;
+};
+
+bool PageOnDeviceOf(const QTransform& toDevice, QPointF turnCentre, PageOnDevice& page)
+{
+    page.sx = std::hypot(toDevice.m11(), toDevice.m21());
+    page.sy = std::hypot(toDevice.m12(), toDevice.m22());
+    if (!toDevice.isInvertible() || !std::isfinite(page.sx) || !std::isfinite(page.sy) || page.sx <= 0
+        || page.sy <= 0 || !std::isfinite(toDevice.dx()) || !std::isfinite(toDevice.dy()))
+        return false;
+    // The centre stays where the turn leaves it, and the origin lies its
+    // page distance away on the unturned axes.
+    page.origin = QPointF(toDevice.dx(), toDevice.dy());
+    if (toDevice.m12() != 0 || toDevice.m21() != 0) {
+        const QPointF centre = toDevice.map(turnCentre);
+        page.origin = QPointF(centre.x() - page.sx * turnCentre.x(), centre.y() - page.sy * turnCentre.y());
+    }
+    return true;
+}
+
+thread_local int t_nHatchesAsCells = 0;
+
+// At most this many rectangles make up one fill drawn as cells.
+constexpr qint64 kMaxCellRectangles = 400000;
+
+} // namespace
+
 QBrush PageHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground, QRgb background,
                       QPointF turnCentre)
 {
     const QTransform toDevice = painter.combinedTransform();
-    bool invertible = false;
-    const QTransform toPage = toDevice.inverted(&invertible);
-    // A unit's length on the device along each of the page's axes; a turn
-    // before the page's own transform does not change it.
-    const double sx = std::hypot(toDevice.m11(), toDevice.m21());
-    const double sy = std::hypot(toDevice.m12(), toDevice.m22());
-    if (!invertible || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(toDevice.dx())
-        || !std::isfinite(toDevice.dy()))
+    PageOnDevice page;
+    if (!PageOnDeviceOf(toDevice, turnCentre, page))
         return QBrush(HatchTileImage(hatchStyle, foreground, background));
-
-    // Where the page's origin lands on the device, leaving out a turn about
-    // the centre: the centre stays where the turn leaves it, and the origin
-    // lies its page distance away on the unturned axes.
-    QPointF origin(toDevice.dx(), toDevice.dy());
-    if (toDevice.m12() != 0 || toDevice.m21() != 0) {
-        const QPointF centre = toDevice.map(turnCentre);
-        origin = QPointF(centre.x() - sx * turnCentre.x(), centre.y() - sy * turnCentre.y());
-    }
 
     // Below two pixels a tile has no pattern left to show.
     const auto tilePixels = [](double scale) {
         return std::clamp(kHatchCellsPerTile * scale, 2.0, double(kMaxTilePicture));
     };
-    const QImage tile = CachedTileImage(hatchStyle, foreground, background, RunOfTiles(tilePixels(sx)),
-                                        RunOfTiles(tilePixels(sy)));
+    const QImage tile = CachedTileImage(hatchStyle, foreground, background, RunOfTiles(tilePixels(page.sx)),
+                                        RunOfTiles(tilePixels(page.sy)));
     QBrush brush(tile);
     // The brush pattern passes through the painter's transform like the
     // shape does: undoing it leaves the picture on device pixels, upright,
     // its corner on the pixel nearest the page's origin.
-    brush.setTransform(QTransform::fromTranslate(std::floor(origin.x() + 0.5), std::floor(origin.y() + 0.5))
-                       * toPage);
+    brush.setTransform(QTransform::fromTranslate(std::floor(page.origin.x() + 0.5),
+                                                 std::floor(page.origin.y() + 0.5))
+                       * toDevice.inverted());
     return brush;
+}
+
+ScopedHatchesAsCells::ScopedHatchesAsCells()
+{
+    ++t_nHatchesAsCells;
+}
+
+ScopedHatchesAsCells::~ScopedHatchesAsCells()
+{
+    --t_nHatchesAsCells;
+}
+
+bool HatchesAsCells()
+{
+    return t_nHatchesAsCells > 0;
+}
+
+bool FillWithHatchCells(QPainter& painter, const QPainterPath& region, int hatchStyle, QRgb foreground,
+                        QRgb background, QPointF turnCentre)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    PageOnDevice page;
+    if (!PageOnDeviceOf(toDevice, turnCentre, page))
+        return false;
+    const QTransform pageToDevice(page.sx, 0, 0, page.sy, page.origin.x(), page.origin.y());
+    // The whole tiles of the unturned page that the region reaches.
+    const QRectF area = pageToDevice.inverted().mapRect(toDevice.map(region).boundingRect());
+    if (!area.isValid() || !std::isfinite(area.width()) || !std::isfinite(area.height()))
+        return false;
+    const double x0 = std::floor(area.left() / kHatchCellsPerTile) * kHatchCellsPerTile;
+    const double y0 = std::floor(area.top() / kHatchCellsPerTile) * kHatchCellsPerTile;
+    const qint64 across = qint64(std::ceil((area.right() - x0) / kHatchCellsPerTile));
+    const qint64 down = qint64(std::ceil((area.bottom() - y0) / kHatchCellsPerTile));
+    if (across <= 0 || down <= 0 || across * down > kMaxCellRectangles / 8)
+        return false;
+    const double width = double(across) * kHatchCellsPerTile;
+    const double height = double(down) * kHatchCellsPerTile;
+
+    // A row of the tile in the foreground from end to end runs across the
+    // whole area as one rectangle, and so does a column down it; the other
+    // cells go in runs along their row, tile by tile.
+    const HatchTileBits bits = HatchTile(hatchStyle);
+    quint8 fullColumns = 0xFF;
+    for (quint8 row : bits)
+        fullColumns &= row;
+    const auto runs = [](quint8 cells, const auto& add) {
+        for (int c = 0; c < 8;) {
+            if (!(cells & (0x80 >> c))) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < 8 && (cells & (0x80 >> end)))
+                ++end;
+            add(c, end - c);
+            c = end;
+        }
+    };
+    QPainterPath cells;
+    cells.setFillRule(Qt::WindingFill);
+    runs(fullColumns, [&](int c, int n) {
+        for (qint64 t = 0; t < across; ++t)
+            cells.addRect(QRectF(x0 + double(t) * kHatchCellsPerTile + c, y0, n, height));
+    });
+    for (int r = 0; r < 8; ++r) {
+        const quint8 row = bits[size_t(r)];
+        for (qint64 t = 0; t < down; ++t) {
+            const double y = y0 + double(t) * kHatchCellsPerTile + r;
+            if (row == 0xFF) {
+                cells.addRect(QRectF(x0, y, width, 1));
+                continue;
+            }
+            runs(quint8(row & ~fullColumns), [&](int c, int n) {
+                for (qint64 u = 0; u < across; ++u)
+                    cells.addRect(QRectF(x0 + double(u) * kHatchCellsPerTile + c, y, n, 1));
+            });
+        }
+    }
+
+    painter.save();
+    painter.fillPath(region, QColor::fromRgba(background));
+    painter.setClipPath(region, Qt::IntersectClip);
+    // Cells narrower than a pixel where the drawing is shown are averaged
+    // into the pixels they cover.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setWorldTransform(pageToDevice * toDevice.inverted() * painter.worldTransform());
+    painter.fillPath(cells, QColor::fromRgba(foreground));
+    painter.restore();
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <array>
 
 class QPainter;
+class QPainterPath;
 
 // The hatch pattern numbers as the fill styles name them.
 enum HatchStyle : int {
@@ -95,3 +96,26 @@ inline constexpr int kHatchCellsPerTile = 8;
 // is used with, after the painter's transform is set.
 QBrush PageHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground, QRgb background,
                       QPointF turnCentre);
+
+// While one lives, hatches drawn on its thread are drawn as rectangles of
+// cells rather than with a picture of the tile. For drawings recorded to be
+// shown later at scales not known yet (the print preview shrinks and grows
+// its pages), where a picture of the tile would be picked from pixel by pixel
+// and its lines lost between the pixels picked.
+class ScopedHatchesAsCells {
+public:
+    ScopedHatchesAsCells();
+    ~ScopedHatchesAsCells();
+    ScopedHatchesAsCells(const ScopedHatchesAsCells&) = delete;
+    ScopedHatchesAsCells& operator=(const ScopedHatchesAsCells&) = delete;
+};
+
+// Whether a ScopedHatchesAsCells lives on this thread.
+bool HatchesAsCells();
+
+// Fills the region with the hatch as PageHatchBrush places it, drawn as the
+// background over the region and the foreground cells as rectangles on it,
+// smoothed. False, drawing nothing, when the painter's transform has no
+// inverse or the region spans more cells than are drawn that way.
+bool FillWithHatchCells(QPainter& painter, const QPainterPath& region, int hatchStyle, QRgb foreground,
+                        QRgb background, QPointF turnCentre);

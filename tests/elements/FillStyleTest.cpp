@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -308,6 +309,48 @@ TEST(FillShapeWithStyle, HatchesAreFixedToThePage)
                 }
             }
             EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// A drawing recorded at printer resolution and shown much smaller, as the
+// print preview shows its pages: with hatches drawn as cells a grid hatch
+// keeps its tint (15 cells of 64 in the foreground) over every part of the
+// shape a whole number of tiles square, where its lines are narrower than a
+// pixel.
+TEST(FillShapeWithStyle, HatchesAsCellsKeepTheirTintWhenShownSmaller)
+{
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.scale(12, 12);   // 1200 dots per inch
+        const ScopedHatchesAsCells asCells;
+        EXPECT_TRUE(HatchesAsCells());
+        FillShapeWithStyle(p, QRectF(10, 10, 300, 100), 11, 0xFFFFFFFF, 0xFF000000, kindRectangle);
+    }
+    EXPECT_FALSE(HatchesAsCells());
+    const struct {
+        double scale;   // pixels per unit where the drawing is shown
+        int window;     // a whole number of tiles, in pixels
+    } cases[] = {{0.5, 16}, {0.7, 28}};
+    for (const auto& c : cases) {
+        QImage shown(240, 100, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter p(&shown);
+            p.scale(c.scale / 12, c.scale / 12);
+            p.drawPicture(0, 0, picture);
+        }
+        const int first = int(std::ceil(10 * c.scale));
+        for (int top = first; top + c.window <= int(110 * c.scale); top += c.window) {
+            for (int left = first; left + c.window <= int(310 * c.scale); left += c.window) {
+                SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << left << ", " << top);
+                double dark = 0;
+                for (int y = top; y < top + c.window; ++y)
+                    for (int x = left; x < left + c.window; ++x)
+                        dark += (255 - qGray(shown.pixel(x, y))) / 255.0;
+                EXPECT_NEAR(dark / (c.window * c.window), 15.0 / 64, 0.02);
+            }
         }
     }
 }
