@@ -492,8 +492,9 @@ private:
     // Whether an element, smoothed, comes out on the same pixels on a
     // bitmap whose corner lies elsewhere on the hatch grid.
     static bool DrawsAlikeAnywhere(const CElement* pElement);
-    // The side of a hatch tile, in pixels: bitmaps of part of the client
-    // area start on this grid, so that hatches keep their place.
+    // Bitmaps of part of the client area start on a grid of this many
+    // pixels (a hatch follows the page's transform, so it keeps its place on
+    // a bitmap that starts on any whole pixel).
     static constexpr int kHatchTile = 8;
     // The client-area pixels an element paints on, widened for smoothing.
     QRect ElementPaintArea(const PageMapping& mapping, const CElement* pElement) const;

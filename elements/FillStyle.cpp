@@ -295,8 +295,12 @@ void FillShapeWithStyle(QPainter& g, const QRectF& bounds, int style, QRgb fill,
     bool wholeRect = kind == kindRectangle;
 
     if (const int hatch = HatchStyleOfFill(style); hatch >= 0) {
+        if (HatchesAsCells() && FillWithHatchCells(g, region, hatch, fill2, fill, bounds.center())) {
+            g.restore();
+            return;
+        }
         g.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        brush = DeviceAlignedHatchBrush(g, hatch, fill2, fill);
+        brush = PageHatchBrush(g, hatch, fill2, fill, bounds.center());
     } else if (linear) {
         brush = LinearGradientBrush(bounds, style, fill, fill2);
     } else if (style == kFillStyleFirstPath) {

@@ -1,16 +1,19 @@
 #pragma once
-// Hatch patterns: 8 x 8 two-colour tiles repeated over the device, the way
-// hatch brushes fill on the platform. The tiles are fixed to device pixels:
-// they neither move nor turn with the painter's transform, so neighbouring
-// shapes with the same hatch line up and a turned shape keeps an upright
+// Hatch patterns: 8 x 8 two-colour tiles repeated over the page. A cell of
+// a tile is one unit of the page (a hundredth of an inch), so a hatch shows
+// the same on the screen at any zoom, in a picture of any resolution and on
+// paper. The tiles start at the page's origin and stay upright: neighbouring
+// shapes with the same hatch line up, and a turned shape keeps an upright
 // hatch.
 
 #include <QBrush>
 #include <QImage>
+#include <QPointF>
 #include <QRgb>
 #include <array>
 
 class QPainter;
+class QPainterPath;
 
 // The hatch pattern numbers as the fill styles name them.
 enum HatchStyle : int {
@@ -81,9 +84,38 @@ HatchTileBits HatchTile(int hatchStyle);
 // The tile as an 8 x 8 picture in the two colours (premultiplied ARGB).
 QImage HatchTileImage(int hatchStyle, QRgb foreground, QRgb background);
 
-// A brush that fills with the hatch fixed to the device pixels of the
-// painter's target: tile (0, 0) starts at the device origin whatever the
-// painter's current transform. Build it for the painter it is used with,
-// after the painter's transform is set.
-QBrush DeviceAlignedHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground,
-                               QRgb background);
+// The side of a tile in cells.
+inline constexpr int kHatchCellsPerTile = 8;
+
+// A brush that fills with the hatch fixed to the page: each cell of the tile
+// covers one unit of the painter's coordinates, drawn sharp (every device
+// pixel shows one cell, none is blended) at the size the painter's transform
+// gives it, and tile (0, 0) starts at the painter's origin. A turn put
+// before the page's transform about turnCentre (as a turned shape draws)
+// moves and turns the shape but not the hatch. Build it for the painter it
+// is used with, after the painter's transform is set.
+QBrush PageHatchBrush(const QPainter& painter, int hatchStyle, QRgb foreground, QRgb background,
+                      QPointF turnCentre);
+
+// While one lives, hatches drawn on its thread are drawn as rectangles of
+// cells rather than with a picture of the tile. For drawings recorded to be
+// shown later at scales not known yet (the print preview shrinks and grows
+// its pages), where a picture of the tile would be picked from pixel by pixel
+// and its lines lost between the pixels picked.
+class ScopedHatchesAsCells {
+public:
+    ScopedHatchesAsCells();
+    ~ScopedHatchesAsCells();
+    ScopedHatchesAsCells(const ScopedHatchesAsCells&) = delete;
+    ScopedHatchesAsCells& operator=(const ScopedHatchesAsCells&) = delete;
+};
+
+// Whether a ScopedHatchesAsCells lives on this thread.
+bool HatchesAsCells();
+
+// Fills the region with the hatch as PageHatchBrush places it, drawn as the
+// background over the region and the foreground cells as rectangles on it,
+// smoothed. False, drawing nothing, when the painter's transform has no
+// inverse or the region spans more cells than are drawn that way.
+bool FillWithHatchCells(QPainter& painter, const QPainterPath& region, int hatchStyle, QRgb foreground,
+                        QRgb background, QPointF turnCentre);

@@ -801,6 +801,17 @@ void CPrintDlg::OnPaint(QPainter& dc, const QSize& client)
     const int cols = GridCount(m_cboCols);
     const QPen outline(QColor(0, 0, 160, 255), 1);
     const QColor labelFill(255, 255, 192, 255);
+    // A thumbnail larger than a label is shrunk by averaging its pixels: a
+    // fine pattern (a hatch's lines a few pixels apart) shows as its tint,
+    // where picking one pixel in two or three would leave bare stripes.
+    QImage thumbnail;
+    if (m_pThumbnail && !m_pThumbnail->isNull()) {
+        thumbnail = *m_pThumbnail;
+        const QSize label(qRound(cellWidth), qRound(cellHeight));
+        if (label.width() > 0 && label.height() > 0 && label.width() < thumbnail.width()
+            && label.height() < thumbnail.height())
+            thumbnail = thumbnail.scaled(label, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const float x = float(c) * (cellWidth + colGap) + leftMargin + 10;
@@ -809,8 +820,8 @@ void CPrintDlg::OnPaint(QPainter& dc, const QSize& client)
             const bool beforeFirst = r + 1 < m_nStartRow || (r + 1 == m_nStartRow && c + 1 < m_nStartCol);
             if (!beforeFirst) {
                 dc.fillRect(cell, labelFill);
-                if (m_pThumbnail && !m_pThumbnail->isNull())
-                    dc.drawImage(cell, *m_pThumbnail);
+                if (!thumbnail.isNull())
+                    dc.drawImage(cell, thumbnail);
             }
             dc.setPen(outline);
             dc.drawRect(cell);

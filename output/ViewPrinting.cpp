@@ -5,6 +5,7 @@
 
 #include "document/CLumettoDoc.h"
 #include "elements/CElement.h"
+#include "elements/HatchPatterns.h"
 #include "output/CPrintDlg.h"
 #include "output/PageRenderer.h"
 #include "output/PrinterQueries.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -328,6 +330,11 @@ bool CLumettoView::PrintSheets(QPrinter& printer, bool bPreview)
     QPainter dc;
     if (!dc.begin(&printer))
         return false;
+    // The preview shows its pages at any size: hatches drawn as their cells
+    // keep their look there.
+    std::optional<ScopedHatchesAsCells> hatchesAsCells;
+    if (bPreview)
+        hatchesAsCells.emplace();
     OnBeginPrinting(dc, &info);
     for (int n = from; n <= to; ++n) {
         if (n > from && !printer.newPage())

@@ -2,6 +2,7 @@
 // scrolling, the drawing of the page, its frame and its elements, the grid
 // settings of a first start and the status-bar texts.
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -12,6 +13,7 @@
 #include "elements/BasicShapes.h"
 #include "output/CPrintDlg.h"
 #include "output/PrinterQueries.h"
+#include "platform/ParallelWork.h"
 #include "platform/Settings.h"
 #include "resources/CommandIds.h"
 
@@ -465,6 +467,26 @@ TEST_F(DesignViewTest, ElementsDrawFromHeadToTailOnTheCurrentPageWithACleanPaint
     const QPoint p = m.LPtoDP(QPoint(150, 150));
     EXPECT_EQ(Rgb(page2, p.x(), p.y()), qRgb(250, 250, 0) & 0xFFFFFF);
     EXPECT_GE(otherPage->m_nDrawn, 1);
+}
+
+// A hatch's cell keeps its size on the page at every zoom: a grid hatch
+// shows as many lines across a 3 inch rectangle at 50 %, 100 % and 200 % as
+// the page shows on paper (37 or 38 cells of 8 hundredths of an inch), in
+// one piece and in bands drawn on several threads.
+TEST_F(DesignViewTest, HatchCellsKeepTheirSizeOnThePageAtEveryZoom)
+{
+    for (float zoom : {1.0f, 0.5f, 2.0f}) {
+        for (int workers : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", " << workers << " workers");
+            ScopedParallelWorkers forced(workers);
+            Make(850, 1100, zoom, 0, QSize(1000, 800));
+            doc.m_elements = {GridHatchBox(1, {150, 150, 450, 250})};
+            const QRect box = view->GetMapping().LPtoDP(QRect(150, 150, 300, 100)).adjusted(1, 1, -2, -2);
+            EXPECT_NEAR(GridLinesAcross(Grab(), box), 37.5, 0.5);
+            qDeleteAll(doc.m_elements);
+            doc.m_elements.clear();
+        }
+    }
 }
 
 TEST_F(DesignViewTest, ThePageFrameIsDrawnAgainAboveBackgroundsOnly)

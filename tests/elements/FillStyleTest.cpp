@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -261,9 +262,12 @@ TEST(FillShapeWithStyle, HatchesPaintExactlyTheirTwoColours)
     EXPECT_EQ(HatchStyleOfFill(25), -1);
 }
 
-// Hatches stay fixed to device pixels: moving or turning the painter moves
-// the shape but not the pattern. Lines run as the styles name them.
-TEST(FillShapeWithStyle, HatchesAreFixedToTheDevice)
+// Hatches are fixed to the page: a cell of the tile covers one unit of the
+// painter's coordinates, sharp (each pixel one cell's colour), moving and
+// growing with the painter's transform; a shape turned about its centre
+// keeps the hatch upright, on the grid of the unturned page. Lines run as
+// the styles name them.
+TEST(FillShapeWithStyle, HatchesAreFixedToThePage)
 {
     struct Case { int style; std::function<bool(int x, int y)> fore; } cases[] = {
         {7, [](int, int y) { return y % 8 == 0; }},                  // horizontal
@@ -272,21 +276,81 @@ TEST(FillShapeWithStyle, HatchesAreFixedToTheDevice)
         {10, [](int x, int y) { return (x + y) % 8 == 7; }},         // upper right to lower left
         {11, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }}, // grid
     };
-    const std::function<void(QPainter&)> setups[] = {
-        [](QPainter&) {},
-        [](QPainter& p) { p.translate(3, 5); },
-        [](QPainter& p) { p.translate(50, 30); p.rotate(30); p.scale(1.5, 0.75); p.translate(-50, -30); },
+    const auto floorDiv = [](int a, int b) { return (a >= 0 ? a : a - b + 1) / b; };
+    const auto mod8 = [](int a) { return ((a % 8) + 8) % 8; };
+    struct Setup {
+        const char* name;
+        std::function<void(QPainter&)> apply;
+        std::function<QPoint(int x, int y)> cell;   // the page's cell a pixel shows
+    };
+    const Setup setups[] = {
+        {"one pixel a unit", [](QPainter&) {}, [](int x, int y) { return QPoint(x, y); }},
+        {"moved", [](QPainter& p) { p.translate(3, 5); }, [](int x, int y) { return QPoint(x - 3, y - 5); }},
+        {"three pixels a unit",
+         [](QPainter& p) { p.scale(3, 3); },
+         [&](int x, int y) { return QPoint(floorDiv(x, 3), floorDiv(y, 3)); }},
+        {"two by three, moved",
+         [](QPainter& p) { p.translate(-7, 4); p.scale(2, 3); },
+         [&](int x, int y) { return QPoint(floorDiv(x + 7, 2), floorDiv(y - 4, 3)); }},
+        {"turned about the centre",
+         [](QPainter& p) { p.scale(2, 2); p.translate(50, 50); p.rotate(30); p.translate(-50, -50); },
+         [&](int x, int y) { return QPoint(floorDiv(x, 2), floorDiv(y, 2)); }},
     };
     for (const Case& k : cases) {
-        for (size_t s = 0; s < std::size(setups); ++s) {
-            SCOPED_TRACE(testing::Message() << "style " << k.style << " setup " << s);
+        for (const Setup& setup : setups) {
+            SCOPED_TRACE(testing::Message() << "style " << k.style << ", " << setup.name);
             const Canvas c = Paint(k.style, kindRectangle, QRectF(-200, -200, 500, 500), nullptr,
-                                   setups[s]);
+                                   setup.apply);
             int wrong = 0;
-            for (int y = 0; y < 60; ++y)
-                for (int x = 0; x < 100; ++x)
-                    wrong += c.At(x, y) != (k.fore(x, y) ? kBlue : kRed);
+            for (int y = 0; y < 60; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    const QPoint cell = setup.cell(x, y);
+                    wrong += c.At(x, y) != (k.fore(mod8(cell.x()), mod8(cell.y())) ? kBlue : kRed);
+                }
+            }
             EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// A drawing recorded at printer resolution and shown much smaller, as the
+// print preview shows its pages: with hatches drawn as cells a grid hatch
+// keeps its tint (15 cells of 64 in the foreground) over every part of the
+// shape a whole number of tiles square, where its lines are narrower than a
+// pixel.
+TEST(FillShapeWithStyle, HatchesAsCellsKeepTheirTintWhenShownSmaller)
+{
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.scale(12, 12);   // 1200 dots per inch
+        const ScopedHatchesAsCells asCells;
+        EXPECT_TRUE(HatchesAsCells());
+        FillShapeWithStyle(p, QRectF(10, 10, 300, 100), 11, 0xFFFFFFFF, 0xFF000000, kindRectangle);
+    }
+    EXPECT_FALSE(HatchesAsCells());
+    const struct {
+        double scale;   // pixels per unit where the drawing is shown
+        int window;     // a whole number of tiles, in pixels
+    } cases[] = {{0.5, 16}, {0.7, 28}};
+    for (const auto& c : cases) {
+        QImage shown(240, 100, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter p(&shown);
+            p.scale(c.scale / 12, c.scale / 12);
+            p.drawPicture(0, 0, picture);
+        }
+        const int first = int(std::ceil(10 * c.scale));
+        for (int top = first; top + c.window <= int(110 * c.scale); top += c.window) {
+            for (int left = first; left + c.window <= int(310 * c.scale); left += c.window) {
+                SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << left << ", " << top);
+                double dark = 0;
+                for (int y = top; y < top + c.window; ++y)
+                    for (int x = left; x < left + c.window; ++x)
+                        dark += (255 - qGray(shown.pixel(x, y))) / 255.0;
+                EXPECT_NEAR(dark / (c.window * c.window), 15.0 / 64, 0.02);
+            }
         }
     }
 }

@@ -3,12 +3,14 @@
 // hands back. No printer is installed where these run: the application's
 // printer settings are a Letter sheet printing to a file.
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "output/CEnumPrinters.h"
 #include "output/CPrintDlg.h"
+#include "output/PageRenderer.h"
 #include "output/PrintLayout.h"
 #include "output/PrinterQueries.h"
 
@@ -942,6 +944,44 @@ TEST_F(PrintPreviewPaint, LabelsFromTheStartLabelShowThePage)
     EXPECT_EQ(plain.pixel(46, 40), qRgb(255, 255, 255));
     // The group box paints the same preview on screen.
     EXPECT_FALSE(groupPicture.isNull());
+}
+
+// The thumbnail of a Letter page, drawn at half size, is stretched into a
+// label about half as large again: a grid hatch in it shows as a grid or an
+// even tint all over the shape, never as stripes with bare patches between
+// them where every pixel the stretch picked fell between the lines.
+TEST_F(PrintPreviewPaint, AHatchInTheThumbnailKeepsItsTintWhenStretched)
+{
+    QList<CElement*> page{GridHatchBox(1, {100, 100, 800, 1000})};
+    const QImage thumbnail = RenderPageToImage(page, 1, 850, 1100, ThumbnailReduction(850));
+    qDeleteAll(page);
+    CPrintDlg d;
+    Prepare(d, 850, 1100, 0);
+    QImage shown;
+    RunScripted(d, [&](CPrintDlg& dlg) {
+        dlg.m_pThumbnail = &thumbnail;
+        shown = Paint(dlg);
+    });
+    // The shape lies at (0.5, 0.5) to (7.5, 9.5) inch of the 220 pixel wide
+    // sheet drawn from (10, 20): about (23, 33) to (204, 266). The grid's
+    // lines are about two pixels apart there; along any row or column inside
+    // the shape, no stretch wider than two of them is bare.
+    const auto longestBare = [&](QPoint from, QPoint step, int count) {
+        int longest = 0;
+        int run = 0;
+        for (int i = 0; i < count; ++i) {
+            const QPoint p = from + step * i;
+            run = qGray(shown.pixel(p)) > 240 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    int widest = 0;
+    for (int y = 40; y < 260; ++y)
+        widest = std::max(widest, longestBare(QPoint(30, y), QPoint(1, 0), 170));
+    for (int x = 30; x < 200; ++x)
+        widest = std::max(widest, longestBare(QPoint(x, 40), QPoint(0, 1), 220));
+    EXPECT_LE(widest, 4);
 }
 
 TEST_F(PrintPreviewPaint, ZeroSizesPaintWithoutDividingByZero)

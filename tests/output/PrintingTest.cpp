@@ -391,6 +391,64 @@ TEST(PageRendererTest, DrawsThePageWithoutDatabaseTexts)
     EXPECT_EQ(ThumbnailReduction(1100), 3);
 }
 
+// A hatch's cell is a size on the page, 8 x 8 hundredths of an inch, however
+// finely the page is drawn: a grid hatch shows as many lines across a 3 inch
+// rectangle in the print options' thumbnail (reduced by 2), in pictures and
+// PDF pages of 100 to 600 dpi and on printed sheets of 100 and 300 dpi.
+TEST(PageRendererTest, HatchCellsKeepTheirSizeOnThePage)
+{
+    Owned owned;
+    owned.elements = {GridHatchBox(1, {150, 150, 450, 250})};   // (1, 1) to (4, 2) inch on the page
+    const int width = 500;
+    const int height = 300;
+    const auto rendered = [&](qreal scale) {
+        QImage image(int(width * scale), int(height * scale), QImage::Format_RGB888);
+        QPainter painter(&image);
+        RenderPage(painter, owned.elements, 1, scale);
+        return image;
+    };
+    const auto printed = [&](int dpi) {
+        QImage image = Sheet(width * dpi / 100, height * dpi / 100);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        QPainter g(&image);
+        const PrinterCaps caps = ReadDeviceCaps(image);
+        BeginSheet(g, caps);
+        SheetSource source;
+        source.elements = owned.elements;
+        source.nPageCount = 1;
+        source.nWidth = width;
+        source.nHeight = height;
+        PrintLayout layout;
+        layout.m_nRows = 1;
+        layout.m_nCols = 1;
+        PrintLabelSheet(g, source, layout, caps, 1, false);
+        g.end();
+        return image;
+    };
+    const struct {
+        const char* name;
+        QImage image;
+        qreal scale;   // pixels per hundredth of an inch
+    } cases[] = {
+        {"page at 100 dpi", rendered(1), 1},
+        {"thumbnail", RenderPageToImage(owned.elements, 1, width, height, 2), 0.5},
+        {"page at 200 dpi", rendered(2), 2},
+        {"page at 300 dpi", rendered(3), 3},
+        {"page at 600 dpi", rendered(6), 6},
+        {"sheet at 100 dpi", printed(100), 1},
+        {"sheet at 300 dpi", printed(300), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect box(QPointF(100 * c.scale, 100 * c.scale).toPoint(),
+                        QPointF(400 * c.scale, 200 * c.scale).toPoint() - QPoint(1, 1));
+        // 300 hundredths of an inch hold 37 or 38 cells of 8, as the grid
+        // falls.
+        EXPECT_NEAR(GridLinesAcross(c.image, box), 37.5, 0.5);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The view's print commands
 

@@ -79,6 +79,32 @@ CRectangle* Box(int page, ElementRect r, QRgb fill)
     return e;
 }
 
+CRectangle* GridHatchBox(int page, ElementRect r)
+{
+    CRectangle* e = Box(page, r, 0xFFFFFFFF);
+    e->m_nFillPattern = 11;
+    e->m_clrFill2 = 0xFF000000;
+    e->m_nLineWidth = 0;
+    return e;
+}
+
+int GridLinesAcross(const QImage& image, const QRect& part)
+{
+    const QRect r = part.intersected(image.rect());
+    int most = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int runs = 0;
+        bool dark = false;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const bool d = qGray(image.pixel(x, y)) < 128;
+            runs += d && !dark;
+            dark = d;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
 void SetEveryShapeField(CElement& e)
 {
     e.m_nPage = 3;

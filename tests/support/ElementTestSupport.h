@@ -71,6 +71,15 @@ void ExpectBlankFromFactory(const char* className);
 // without a shadow.
 CRectangle* Box(int page, ElementRect r, QRgb fill);
 
+// A rectangle on the page filled with the grid hatch (fill style 11): black
+// lines on white, a white outline of the thinnest width, no shadow.
+CRectangle* GridHatchBox(int page, ElementRect r);
+
+// The vertical lines of a grid hatch in a part of a picture: the most runs
+// of dark pixels along any of its rows (a row on a horizontal line of the
+// grid is one long run).
+int GridLinesAcross(const QImage& image, const QRect& part);
+
 // Sets every base field to a value different from its default (the line
 // direction is left alone).
 void SetEveryShapeField(CElement& e);
