@@ -40,6 +40,15 @@ void CADODatabase::Close()
 
 const QString CADORecordset::kSelectOnlyMessage = QStringLiteral("Please use a SELECT query.");
 
+QString CADORecordset::RefusedQueryMessage(const QString& reason)
+{
+    if (SelectQuery::IsLimitMessage(reason))
+        return reason;
+    if (reason.isEmpty())
+        return kSelectOnlyMessage;
+    return kSelectOnlyMessage + QLatin1Char('\n') + reason;
+}
+
 CADORecordset::CADORecordset() = default;
 
 CADORecordset::CADORecordset(CADODatabase* pConnection)
@@ -74,7 +83,7 @@ bool CADORecordset::Open(const QString& source, int nOption)
     SelectQuery query;
     QString why;
     if (!query.Parse(source, &why)) {
-        m_strLastError = SelectQuery::IsLimitMessage(why) ? why : kSelectOnlyMessage;
+        m_strLastError = RefusedQueryMessage(why);
         return false;
     }
     DataTable table;

@@ -54,7 +54,8 @@ public:
     // Runs a query (openQuery, openUnknown) or reads a table whole
     // (openTable) on the connection. False with the reason in
     // GetLastErrorString(); a query that is not a read-only SELECT is
-    // refused with "Please use a SELECT query."
+    // refused with "Please use a SELECT query." and the query reader's
+    // reason (see RefusedQueryMessage).
     bool Open(const QString& source, int nOption = openUnknown);
     // The tables schema: one record per table with the fields
     // "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME" and "TABLE_TYPE".
@@ -81,6 +82,11 @@ public:
 
     // The message for a query that is refused.
     static const QString kSelectOnlyMessage;
+    // What the user is told of a query the query reader refuses for the
+    // reason given (SelectQuery::Parse): that sentence, then the reason on
+    // a line of its own; a query past the reader's limits gets the limit's
+    // message alone.
+    static QString RefusedQueryMessage(const QString& reason);
 
 private:
     CADODatabase* m_pConnection = nullptr;

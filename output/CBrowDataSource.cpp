@@ -34,7 +34,6 @@ Control* Tagged(Control* control, int id, const char* name)
 } // namespace
 
 const QString CBrowDataSource::kEnterFileNameMessage = QStringLiteral("Please enter file name.");
-const QString CBrowDataSource::kSelectQueryMessage = QStringLiteral("Please use a SELECT query.");
 const QString CBrowDataSource::kUnexpectedErrorMessage =
     QStringLiteral("Unexpected Error occurred... \nPlease close and re-open the application and try again!");
 const QString CBrowDataSource::kSeparatorInPathMessage =
@@ -335,10 +334,13 @@ void CBrowDataSource::OnOK()
     const int type = m_comboSourceType->currentIndex();
     if (type == typeAccess || type == typeExcel) {
         const QString query = ShownQuery().trimmed();
-        // Only a read-only SELECT over one table is run.
+        // Only a read-only SELECT over one table is run; the message says
+        // what keeps any other query from reading, and the query stays in
+        // its box to be mended.
         QString why;
-        if (query.left(7).toUpper() != QLatin1String("SELECT ") || !SelectQuery().Parse(query, &why)) {
-            AfxMessageBox(SelectQuery::IsLimitMessage(why) ? why : kSelectQueryMessage, MB_OK);
+        const bool reads = SelectQuery().Parse(query, &why);
+        if (query.left(7).toUpper() != QLatin1String("SELECT ") || !reads) {
+            AfxMessageBox(CADORecordset::RefusedQueryMessage(why), MB_OK);
             return;
         }
         m_strDataSource = type == typeAccess ? DataSourceDescriptor::BuildAccess(m_strConnection, query)

@@ -87,7 +87,6 @@ public:
     static QString SelectAllFrom(const QString& table);
 
     static const QString kEnterFileNameMessage;
-    static const QString kSelectQueryMessage;
     static const QString kUnexpectedErrorMessage;
     // Browse on a database or workbook whose path holds "::".
     static const QString kSeparatorInPathMessage;

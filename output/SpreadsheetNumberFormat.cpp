@@ -253,6 +253,11 @@ bool NumberFormatSection::Takes(double value) const
     return false;
 }
 
+bool NumberFormatSection::TakesNoPositive() const
+{
+    return (test == Test::Less || test == Test::LessOrEqual) && bound <= 0;
+}
+
 const NumberFormatSection* NumberFormat::SectionOf(double value) const
 {
     for (int k = 0; k < count; ++k) {
@@ -318,10 +323,9 @@ QString FormatCellNumber(double value, const NumberFormat& format, bool b1904)
     // A section for negative numbers alone shows their size, after the
     // minus it writes if it writes one. An elapsed time that follows a
     // minus keeps its number's sign, and shows it where it is not zero.
-    using Test = NumberFormatSection::Test;
     const double number = value;
     QString minus;
-    if (value < 0 && (section->test == Test::Less || section->test == Test::LessOrEqual) && section->bound == 0) {
+    if (value < 0 && section->TakesNoPositive()) {
         if (!section->writesMinus) {
             value = -value;
         } else if (section->kind != NumberFormatKind::Elapsed) {

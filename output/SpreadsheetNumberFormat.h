@@ -21,6 +21,9 @@ struct NumberFormatSection {
     double bound = 0;
 
     bool Takes(double value) const;
+    // Its condition takes no number above zero ("[<0]", "[<=0]", "[<-1]"):
+    // the numbers it shows are negative, or zero.
+    bool TakesNoPositive() const;
 };
 
 // What a number format shows, worked out once from its code and applied to
@@ -31,10 +34,11 @@ struct NumberFormatSection {
 // numbers it takes ("[<1]", "[>=100]", "[=0]", "[<>5]"); one without a
 // condition takes what the ones before leave, or the negative numbers when
 // it is the second of three. A date or time section for negative numbers
-// alone (the second by default, or "[<0]") shows their size, after the "-"
-// it writes before its date or time if it writes one ("-06:00:00" from
-// "hh:mm:ss;-hh:mm:ss"); plain numbers, and numbers in any other section,
-// keep their sign.
+// alone (the second by default, or one whose condition takes no number
+// above zero: "[<0]", "[<=0]", "[<-1]", "[<=-0.5]") shows their size, after
+// the "-" it writes before its date or time if it writes one ("-06:00:00"
+// from "hh:mm:ss;-hh:mm:ss"); plain numbers, and numbers in any other
+// section, keep their sign.
 struct NumberFormat {
     NumberFormatSection sections[3];
     int count = 1;

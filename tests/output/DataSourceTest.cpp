@@ -960,7 +960,7 @@ TEST_F(DataSource, XlsxSheetsListAndReadWithTheirValuesAsText)
         EXPECT_FALSE(error.isEmpty()) << query;
     }
     EXPECT_FALSE(Query(conn, QStringLiteral("DELETE FROM [People]"), rows, &error));
-    EXPECT_EQ(error, QStringLiteral("Please use a SELECT query."));
+    EXPECT_EQ(error, QStringLiteral("Please use a SELECT query.\nSELECT expected at 'DELETE'."));
 }
 
 // Sheets whose names differ in letter case or a "$" only each read their
@@ -1625,11 +1625,12 @@ TEST_F(DataSource, OkChecksTheFileNameAndTheQueryAndStaysOpenOnAFailedLoad)
     };
     const Case cases[] = {
         {"no file name", 1, QStringLiteral("   "), {}, QStringLiteral("Please enter file name.")},
-        {"blanks only", 0, book, QStringLiteral("   "), QStringLiteral("Please use a SELECT query.")},
+        {"blanks only", 0, book, QStringLiteral("   "), QStringLiteral("Please use a SELECT query.\nSELECT expected at the end.")},
         {"tab after select", 0, book, QStringLiteral("select\t* FROM [People]"), QStringLiteral("Please use a SELECT query.")},
-        {"not a select", 0, book, QStringLiteral("DELETE FROM [People]"), QStringLiteral("Please use a SELECT query.")},
+        {"not a select", 0, book, QStringLiteral("DELETE FROM [People]"),
+         QStringLiteral("Please use a SELECT query.\nSELECT expected at 'DELETE'.")},
         {"select then more", 0, book, QStringLiteral("SELECT * FROM [People]; DELETE FROM [People]"),
-         QStringLiteral("Please use a SELECT query.")},
+         QStringLiteral("Please use a SELECT query.\nThe query goes on after its end at 'DELETE'.")},
         {"no such sheet", 0, book, QStringLiteral("SELECT * FROM [Nope]"),
          QStringLiteral("The workbook has no sheet named 'Nope'.")},
         {"lower case select", 0, book, QStringLiteral("  select Name FROM [People] WHERE Age < 30  "), {}},
@@ -1668,6 +1669,61 @@ TEST_F(DataSource, OkChecksTheFileNameAndTheQueryAndStaysOpenOnAFailedLoad)
             EXPECT_EQ(messages.Requests()[0].text, c.message) << c.what;
             EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_OK)) << c.what;
             EXPECT_EQ(dialog.m_nRecordCount, -1) << c.what;
+        }
+    }
+}
+
+// A SELECT that does not read is refused with the reader's reason after the
+// sentence, by the dialog for a workbook and a database alike and by the
+// database interface; the query stays in its box to be mended.
+TEST_F(DataSource, AQueryThatDoesNotReadIsRefusedWithTheReason)
+{
+    const QString book = Xlsx(QStringLiteral("book.xlsx"));
+    const QString database = Csv(QStringLiteral("shop.mdb"), "never read");
+    struct Case {
+        const char* what;
+        QString query, reason;
+    };
+    const Case cases[] = {
+        {"WHERE without a condition", QStringLiteral("SELECT * FROM Fruit WHERE"),
+         QStringLiteral("A column or a value expected at the end.")},
+        {"a name not closed", QStringLiteral("SELECT * FROM [Fruit"), QStringLiteral("A name is not closed.")},
+        {"a text not closed", QStringLiteral("SELECT * FROM Fruit WHERE Name = 'Lee"),
+         QStringLiteral("A text is not closed.")},
+        {"a trailing AND", QStringLiteral("SELECT * FROM Fruit WHERE Name = 'Lee' AND"),
+         QStringLiteral("A column or a value expected at the end.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = QStringLiteral("Please use a SELECT query.\n") + c.reason;
+        Rows rows;
+        QString error;
+        EXPECT_FALSE(Query(XlsxConnection(book), c.query, rows, &error));
+        EXPECT_EQ(error, message);
+        for (const int type : {int(CBrowDataSource::typeExcel), int(CBrowDataSource::typeAccess)}) {
+            SCOPED_TRACE(type);
+            messages.Clear();
+            BrowseAnswer browse(type == CBrowDataSource::typeExcel ? book : QString());
+            DialogScript script([&](CBrowDataSource& dlg) {
+                Choose(dlg.SourceTypeList(), type);
+                if (type == CBrowDataSource::typeExcel)
+                    QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+                else
+                    TypeInto(dlg.FileNameEdit(), database);
+                Tick(dlg.UseSqlCheck());
+                TypeInto(dlg.QueryEdit(), c.query);
+                QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+                EXPECT_TRUE(dlg.isVisible());
+                EXPECT_EQ(dlg.QueryEdit()->toPlainText(), c.query);
+                EXPECT_TRUE(dlg.QueryEdit()->isEnabled());
+                QTest::mouseClick(dlg.CancelButton(), Qt::LeftButton);
+            });
+            CBrowDataSource dialog;
+            EXPECT_EQ(RunModalDialog(dialog), QDialog::Rejected);
+            ASSERT_EQ(messages.Requests().size(), 1) << messages.Texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(messages.Requests()[0].text, message);
+            EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_OK));
+            EXPECT_EQ(dialog.m_nRecordCount, -1);
         }
     }
 }
@@ -1982,7 +2038,7 @@ TEST_F(DataSource, LoadingADescriptorWithoutTheDialog)
         {"too few pieces", QStringLiteral("type=exceldb::conn=x"), false, -1, CBrowDataSource::kUnexpectedErrorMessage},
         {"empty path", QStringLiteral("type=delimitedtext::file=::delimiter=,::hascolnames=yes"), false, -1, {}},
         {"refused query", DataSourceDescriptor::BuildExcel(XlsxConnection(book), QStringLiteral("DROP TABLE [People]")), false, -1,
-         QStringLiteral("Please use a SELECT query.")},
+         QStringLiteral("Please use a SELECT query.\nSELECT expected at 'DROP'.")},
     };
     for (const Case& c : cases) {
         messages.Clear();

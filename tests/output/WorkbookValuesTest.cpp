@@ -189,10 +189,22 @@ TEST(WorkbookValues, TheSectionANumberTakesDecidesWhatItShows)
         {u"0.00;-hh:mm:ss;0", -0.25, "-06:00:00"},
         {u"hh:mm:ss;-hh:mm:ss", 0.25, "06:00:00"},
         {u"[h]:mm;[h]:mm", -0.5, "12:00:00"},
+        // So does a section whose condition takes no number above zero,
+        // whatever its bound.
+        {u"[<-1]-yyyy-mm-dd;yyyy-mm-dd", -1.5, "-1900-01-01"},
+        {u"[<-1]-yyyy-mm-dd;yyyy-mm-dd", -61, "-1900-03-01"},
+        {u"[<=-1]-hh:mm;hh:mm", -1.5, "-12:00:00"},
+        {u"[<-1]yyyy-mm-dd;0", -61, "1900-03-01"},
+        {u"[<=-0.5]-hh:mm:ss;hh:mm:ss", -0.75, "-18:00:00"},
+        {u"[<=0]-hh:mm:ss;0", -0.25, "-06:00:00"},
+        {u"[<=-1][h]:mm;0", -1.5, "36:00:00"},
+        {u"[<=-1]-[h]:mm;0", -1.5, "-36:00:00"},
+        {u"[<-1]-yyyy-mm-dd;-yyyy-mm-dd", -2958466, "-2958466"},
         // A negative number in a section that takes more than negative
         // numbers keeps its sign: a date or time of day has none.
         {u"[<1]h:mm;[h]:mm", -0.5, "-0.5"},
-        {u"[<=-1][h]:mm;0", -1.5, "-36:00:00"},
+        {u"[<0.5]-hh:mm:ss;0", -0.25, "-0.25"},
+        {u"[<-1]-yyyy-mm-dd;yyyy-mm-dd", -0.5, "-0.5"},
         {u"yyyy-mm-dd;@", -1.5, "-1.5"},
         // Three sections: positive, negative, zero.
         {u"0.00;0.00;[h]:mm", 0, "00:00:00"},
@@ -346,6 +358,30 @@ TEST(WorkbookValues, FormatsOfSeveralSectionsReadAsTheSpreadsheetProgramsShowThe
             pairs.append({row.value(0), row.value(1)});
         EXPECT_EQ(pairs, shown);
     }
+}
+
+// Sections whose condition takes negative numbers alone, written by xlwt
+// (make_negative_sections_xls.py), as Gnumeric shows them: the size of the
+// number in the section's form, after the minus the section writes.
+TEST(WorkbookValues, ASectionItsConditionGivesOnlyNegativeNumbersShowsTheirSize)
+{
+    QString error;
+    const std::unique_ptr<DataSourceBackend> backend =
+        OpenDatabaseFile(FixturePath(QStringLiteral("datasource/xls/xlwt-negative-sections.xls")), error);
+    ASSERT_TRUE(backend) << error.toStdString();
+    DataTable table;
+    ASSERT_TRUE(backend->ReadTable(QStringLiteral("Sections"), table, error)) << error.toStdString();
+    EXPECT_EQ(table.columns, QStringList({QStringLiteral("Format"), QStringLiteral("Value")}));
+    Pairs pairs;
+    for (const QStringList& row : std::as_const(table.rows))
+        pairs.append({row.value(0), row.value(1)});
+    EXPECT_EQ(pairs, Pairs({
+                         {"[<-1]-yyyy-mm-dd;yyyy-mm-dd", "-1900-01-01"},
+                         {"[<-1]-yyyy-mm-dd;yyyy-mm-dd", "-1900-03-01"},
+                         {"[<=-1]-hh:mm;hh:mm", "-12:00:00"},
+                         {"[<-1]yyyy-mm-dd;0", "1900-03-01"},
+                         {"[<=-0.5]-hh:mm:ss;hh:mm:ss", "-18:00:00"},
+                     }));
 }
 
 TEST(WorkbookValues, EscapesDecodeLeftToRight)
