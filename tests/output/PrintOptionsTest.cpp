@@ -549,7 +549,7 @@ TEST_F(PrintOptions, SheetsOfEachLabelGroupAndUnit)
         {3, 262, 100, true, 10, 3, {"0.00", "0.36", "1.27", "0.48"}, "Avery 5160 or similar"},
         // The first of two sheets of one size wins.
         {13, 463, 463, false, 2, 1, {"0.37", "0.00", "0.69", "1.94"}, "Avery 8931, 5931, 8691 or similar"},
-        {7, 600, 400, false, 2, 1, {"0.00", "0.00", "1.50", "1.25"}, "Avery 5389 or similar"},
+        {7, 600, 400, false, 2, 1, {"0.50", "0.00", "1.25", "1.25"}, "Avery 5389 or similar"},
         {12, 338, 233, false, 4, 2, {"0.17", "0.37", "0.58", "0.69"}, "Avery 5395 or similar"},
         // Label sizes are only looked up for label categories.
         {0, 262, 100, false, 1, 1, {"0.00", "0.00", "0.00", "0.00"}, nullptr},
