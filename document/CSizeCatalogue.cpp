@@ -12,7 +12,10 @@ constexpr int kFields = CSizeCatalogue::kFieldCount;
 
 // The rows as stored: name, width, height (hundredths of the unit), label
 // rows, label columns, row gap, column gap, top margin, left margin (in the
-// unit), unit. The names keep their double and trailing spaces.
+// unit), unit. The names keep their double and trailing spaces. A grid is
+// the real sheet's as printing places it, to the hundredth of an inch it
+// counts in: the return address labels' pitch of 2 1/16 inches is kept as
+// a column gap of 0.31, the nearest hundredth to the real 5/16.
 
 // CD/DVD label sheets (rows 0-2).
 const char* const kCdDvdLabels[][kFields] = {
@@ -37,7 +40,7 @@ const char* const kLabelSheets[][kFields] = {
     {"Clear Address Label: 4.13 x 1.00\" - Avery 5661 or similar", "413", "100", "10", "2", "0", ".08", "0.50", "0.08", "in"},
     {"Clear Address Label: 4.13 x 1.33\" - Avery 5662 or similar", "413", "133", "7", "2", "0", ".08", "0.84", "0.08", "in"},
     {"Clear Address Label: 4.13 x 2.00\" - Avery 5663 or similar", "413", "200", "5", "2", "0", ".08", "0.50", "0.08", "in"},
-    {"Return Address Label: 1.75 x 0.50\" - Avery 5167 or similar", "175", "50", "20", "4", "0", ".28", "0.50", "0.28", "in"},
+    {"Return Address Label: 1.75 x 0.50\" - Avery 5167 or similar", "175", "50", "20", "4", "0", ".31", "0.50", "0.28", "in"},
     {"Shipping Label: 3.50 x 5.00\" - Avery 5168 or similar", "350", "500", "2", "2", "0", ".50", "0.50", "0.50", "in"},
     {"Shipping Label: 4.00 x 3.33\" - Avery 5164 or similar", "400", "333", "3", "2", "0", ".19", "0.50", "0.16", "in"},
     {"Shipping Label: 4.13 x 3.33\" - Avery 5664 or similar", "413", "333", "3", "2", "0", ".08", "0.50", "0.08", "in"},
@@ -64,10 +67,11 @@ const char* const kEnvelopes[][kFields] = {
     {"C6 Envelope: 114 x 162 mm ", "1140", "1620", "1", "1", "0", "0", "0", "0", "cm"},
 };
 
-// Postcards and cards (rows 38-45).
+// Postcards and cards (rows 38-45). The two 6 x 4 sheets hold their cards
+// one above the other, half an inch apart.
 const char* const kPostcards[][kFields] = {
-    {"Postcard: 6.00 x 4.00\" - Avery 5389 or similar", "600", "400", "2", "1", "0", "0", "1.50", "1.25", "in"},
-    {"Postcard: 6.00 x 4.00\" - Avery 8389 or similar", "600", "400", "2", "1", "0", ".50", "1.25", "1.25", "in"},
+    {"Postcard: 6.00 x 4.00\" - Avery 5389 or similar", "600", "400", "2", "1", "0.50", "0", "1.25", "1.25", "in"},
+    {"Postcard: 6.00 x 4.00\" - Avery 8389 or similar", "600", "400", "2", "1", "0.50", "0", "1.25", "1.25", "in"},
     {"Laminated: 3.88 x 2.06\" - Avery 5364 or similar", "388", "206", "1", "1", "0", "0", "0.81", "4.31", "in"},
     {"Quarter card: 4.25 x 5.50\" - Avery 8387 or similar", "425", "550", "2", "2", "0", "0", "0", "0", "in"},
     {"Quarter card: 4.25 x 5.50\" - Avery 8315 or similar", "425", "550", "2", "2", "0", "0", "0", "0", "in"},

@@ -437,8 +437,8 @@ void CPrintDlg::OnInitDialog()
     default:
         break;
     }
-    PrinterQueries::SetPrinterOrientation(orientation);
-    UpdatePrinterSheet();
+    // The layout keeps to the paper where either orientation allows it.
+    PresetOrientation(orientation);
 
     // 9. The layout, perhaps preset by the sheet.
     SelectGrid();
@@ -853,6 +853,10 @@ bool CPrintDlg::ReadFields()
     for (int i = 0; i < 4; ++i)
         if (!ParseFloat(lengthEdits[i]->text(), lengths[i]))
             return refuse(lengthEdits[i], kParseRealMessage);
+    // Labels that would fall off the paper are named before anything
+    // prints; the user may go back to the dialog.
+    if (!ConfirmLabelsOnPaper())
+        return false;
 
     m_nPagesToPrint = pages;
     m_nStartRow = startRow;

@@ -165,6 +165,19 @@ public:
     // it does not start with one), as the field checks read it.
     static double LeadingDecimal(const QString& text);
 
+    // Labels on the paper. How many labels of each sheet (for a booklet, of
+    // the two pages of a side) fall off the paper with a layout (lengths in
+    // inches): on the printer's sheet as it lies now, or turned the other
+    // way.
+    int LabelsOffPaper(const PrintLayout& layout, bool turned) const;
+    // Sets the orientation the category prints in; the other one when the
+    // layout falls off the paper that way and fits it the other.
+    void PresetOrientation(int orientation);
+    // At OK: when labels fall off the paper in the orientation chosen, says
+    // how many and which orientation fits, and asks whether to print
+    // anyway. False to go back to the dialog.
+    bool ConfirmLabelsOnPaper();
+
     // The name of the label sheet matched at the start; empty for none.
     QString MatchedSheetName() const { return m_strSheetName; }
 
@@ -199,11 +212,17 @@ protected:
 
 private:
     // Field exchange into the members; false, after the message, when a
-    // field does not parse (its field gets the focus).
+    // field does not parse (its field gets the focus), or when labels fall
+    // off the paper and the user goes back to the dialog.
     bool ReadFields();
     void SelectGrid();
     void OnEnChangeStart(QLineEdit* edit, QComboBox* grid, int& start);
     void Repaint();
+    // The layout of the members as the dialog starts (no grid counts as one
+    // label), and of the fields as they read now (false when one does not
+    // read as a number); lengths in inches.
+    PrintLayout MemberLayout() const;
+    bool FieldLayout(PrintLayout& layout) const;
 
     QString m_strSheetName;
     QRadioButton* m_radPortrait = nullptr;

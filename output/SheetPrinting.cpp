@@ -124,6 +124,43 @@ QList<LabelCell> SheetCells(const PrintLayout& layout, int sheet, int pageCount,
     return cells;
 }
 
+namespace {
+
+// Rectangles (hundredths of an inch) not on the paper, within the tolerance.
+int CountOffPaper(const QList<QRect>& rects, int paperWidth, int paperHeight)
+{
+    const QRect paper = QRect(0, 0, std::max(paperWidth, 0), std::max(paperHeight, 0))
+                            .adjusted(-kPaperEdgeTolerance, -kPaperEdgeTolerance, kPaperEdgeTolerance,
+                                      kPaperEdgeTolerance);
+    return int(std::count_if(rects.begin(), rects.end(), [&](const QRect& r) { return !paper.contains(r); }));
+}
+
+}   // namespace
+
+int LabelsOffPaper(const PrintLayout& layout, int width, int height, int paperWidth, int paperHeight)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    // A full sheet, placed from the paper's corner as printing places it
+    // from the printable origin.
+    PrintLayout sheet = layout;
+    sheet.m_nStartRow = 1;
+    sheet.m_nStartCol = 1;
+    sheet.m_fLeftOffset = layout.m_fLeftMargin;
+    sheet.m_fTopOffset = layout.m_fTopMargin;
+    QList<QRect> rects;
+    for (const LabelCell& cell : SheetCells(sheet, 1, 1, -1, width, height))
+        rects.append(cell.rect);
+    return CountOffPaper(rects, paperWidth, paperHeight);
+}
+
+int BookletPagesOffPaper(int width, int height, int paperWidth, int paperHeight)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return CountOffPaper({QRect(0, 0, width, height), QRect(width, 0, width, height)}, paperWidth, paperHeight);
+}
+
 QString MergedText(const QList<QStringList>& records, int row, const QString& spec)
 {
     QString result;

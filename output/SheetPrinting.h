@@ -50,6 +50,19 @@ struct LabelCell {
 QList<LabelCell> SheetCells(const PrintLayout& layout, int sheet, int pageCount, int recordCount,
                             int width, int height);
 
+// Labels on the paper. A label passing an edge of the paper by no more
+// than this (hundredths of an inch) is on it: sizes read from a printer or
+// converted from millimetres may differ by as much.
+constexpr int kPaperEdgeTolerance = 2;
+// How many labels of a full sheet fall off the paper, wholly or in part:
+// the grid placed from the paper's corner by the layout's margins, labels
+// of width x height on paper of paperWidth x paperHeight (hundredths of an
+// inch). No labels when the size or the grid is empty.
+int LabelsOffPaper(const PrintLayout& layout, int width, int height, int paperWidth, int paperHeight);
+// How many of the two pages of a booklet side (pages of width x height side
+// by side from the paper's corner) fall off the paper.
+int BookletPagesOffPaper(int width, int height, int paperWidth, int paperHeight);
+
 // The text of a database text for table row `row`: the cells of the columns
 // the field list lists ("2-5-7"), joined by single blanks, cut to
 // 255 characters. A column outside the table adds nothing.

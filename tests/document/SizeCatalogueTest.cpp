@@ -46,7 +46,7 @@ const ExpectedRow kExpectedRows[] = {
     {3, {"Address Label: 2.62 x 1.00\" - Avery 5160 or similar", "262", "100", "10", "3", "0", ".14", "0.50", "0.19", "in"}},
     {9, {"Address Label: 64 x 33.86 mm - Avery J8159, J8359, L7159 etc.", "640", "339", "8", "3", "0", ".254", "1.306", "0.646", "cm"}},
     {11, {"Address Label: 63.5 x 46.56 mm - Avery J8161,J8361,L7161 etc.", "635", "466", "6", "3", "0", ".254", "0.882", "0.721", "cm"}},
-    {17, {"Return Address Label: 1.75 x 0.50\" - Avery 5167 or similar", "175", "50", "20", "4", "0", ".28", "0.50", "0.28", "in"}},
+    {17, {"Return Address Label: 1.75 x 0.50\" - Avery 5167 or similar", "175", "50", "20", "4", "0", ".31", "0.50", "0.28", "in"}},
     {22, {"File Folder Label: 3.44 x 0.54\" - Avery 6873 or similar", "344", "54", "15", "2", "0.13", "0.56", "0.63", "0.53", "in"}},
     {24, {"3.5\" Disk Label: 2.75 x 2.75\" - Avery 8197 or similar", "275", "275", "3", "3", "0.27", "0", "0.50", "0.13", "in"}},
     {25, {"ZIP Disk Label: 2.34 x 2.00\" - Avery 5925 or similar", "234", "200", "3", "2", "1.31", "1.27", "0.66", "1.27", "in"}},
@@ -55,7 +55,8 @@ const ExpectedRow kExpectedRows[] = {
     {30, {"#12 Envelope: 4 3/4 x 11\")", "1100", "475", "1", "1", "0", "0", "0", "0", "in"}},
     {34, {"DL Envelope: 110 x 220 mm ", "1100", "2200", "1", "1", "0", "0", "0", "0", "cm"}},
     {37, {"C6 Envelope: 114 x 162 mm ", "1140", "1620", "1", "1", "0", "0", "0", "0", "cm"}},
-    {39, {"Postcard: 6.00 x 4.00\" - Avery 8389 or similar", "600", "400", "2", "1", "0", ".50", "1.25", "1.25", "in"}},
+    {38, {"Postcard: 6.00 x 4.00\" - Avery 5389 or similar", "600", "400", "2", "1", "0.50", "0", "1.25", "1.25", "in"}},
+    {39, {"Postcard: 6.00 x 4.00\" - Avery 8389 or similar", "600", "400", "2", "1", "0.50", "0", "1.25", "1.25", "in"}},
     {44, {"Postcard: 146.5 x 110.4 mm - Avery C2353, C9353 or similar", "1465", "1104", "2", "1", "1.27", "0", "3.175", "3.175", "cm"}},
     {45, {"Postcard: 148 x 105 mm - Avery C9355 or similar", "1480", "1050", "2", "1", "1.5", "0", "3.6", "3.1", "cm"}},
     {46, {"Name Badge: 3.38 x 2.33\" - Avery 5395 or similar", "338", "233", "4", "2", "0.17", "0.37", "0.58", "0.69", "in"}},
@@ -259,6 +260,49 @@ TEST(SizeCatalogue, RowsReadAsNumbersInHundredthsOfAnInch)
     EXPECT_FALSE(labels.IsMetric());
     EXPECT_TRUE(catalogue.GetRow(9).IsMetric());
     EXPECT_DOUBLE_EQ(catalogue.GetRow(9).TopMargin(), 1.306);
+}
+
+// Label sheets whose grid once put labels off the real sheet: every label
+// of the grid, placed as printing places it (hundredths of an inch), lies
+// within 0.02 inch of the real sheet's label, and the label size is the one
+// publications of that size were made with.
+TEST(SizeCatalogue, LabelGridsLieOnTheirRealSheets)
+{
+    CSizeCatalogue catalogue;
+    catalogue.FillAll();
+    const struct {
+        int row;
+        int width;    // hundredths of an inch
+        int height;
+        int rows;
+        int cols;
+        double left;  // the real sheet: first label and pitch, inches
+        double top;
+        double pitchX;
+        double pitchY;
+    } cases[] = {
+        {17, 175, 50, 20, 4, 0.28125, 0.50, 2.0625, 0.50},   // return address labels
+        {38, 600, 400, 2, 1, 1.25, 1.25, 6.00, 4.50},        // 6 x 4 postcards
+        {39, 600, 400, 2, 1, 1.25, 1.25, 6.00, 4.50},
+    };
+    const auto hundredths = [](double inches) { return int(std::lround(inches * 100.0)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row);
+        const SizeCatalogueRow row = catalogue.GetRow(c.row);
+        ASSERT_FALSE(row.IsMetric());
+        EXPECT_EQ(row.Width(), c.width);
+        EXPECT_EQ(row.Height(), c.height);
+        ASSERT_EQ(row.Rows(), c.rows);
+        ASSERT_EQ(row.Columns(), c.cols);
+        for (int r = 0; r < c.rows; ++r) {
+            for (int k = 0; k < c.cols; ++k) {
+                const int x = (row.Width() + hundredths(row.ColumnGap())) * k + hundredths(row.LeftMargin());
+                const int y = (row.Height() + hundredths(row.RowGap())) * r + hundredths(row.TopMargin());
+                EXPECT_NEAR(x / 100.0, c.left + k * c.pitchX, 0.02) << "column " << k + 1;
+                EXPECT_NEAR(y / 100.0, c.top + r * c.pitchY, 0.02) << "row " << r + 1;
+            }
+        }
+    }
 }
 
 TEST(SizeCatalogue, TypedSizesRoundToTheNearestHundredth)

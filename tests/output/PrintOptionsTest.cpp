@@ -391,6 +391,141 @@ TEST_F(PrintOptions, EachCategoryOpensInItsOrientation)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Labels on the paper
+
+// The category's orientation is preset where the layout (the sheet's grid,
+// or the one design) fits the Letter sheet that way; where it fits only
+// the other way, that one is.
+TEST_F(PrintOptions, PresetOrientationKeepsTheLabelsOnThePaper)
+{
+    const struct {
+        const char* what;
+        int category;
+        int width;
+        int height;
+        int orientation;   // 1 portrait, 2 landscape
+    } cases[] = {
+        {"quarter cards, 2 x 2", 7, 425, 550, 1},
+        {"6 x 4 postcards, 2 x 1", 7, 600, 400, 1},
+        {"laminated card: fits both ways", 7, 388, 206, 2},
+        {"postcard of no sheet: one design", 7, 500, 350, 2},
+        {"DL envelope, upright", 6, 433, 866, 1},
+        {"#10 envelope, across", 6, 950, 413, 2},
+        {"C4 envelope fits neither way", 6, 902, 1276, 2},
+        {"Letter half-fold booklet", 5, 550, 850, 2},
+        {"booklet of tall halves", 5, 425, 1100, 1},
+        {"address labels", 3, 262, 100, 1},
+        {"flyer across the page", 0, 1100, 850, 2},
+        {"Legal flyer fits neither way", 0, 850, 1400, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The orientation left from before does not matter.
+        PrinterQueries::SetPrinterOrientation(c.orientation == 1 ? 2 : 1);
+        CPrintDlg d;
+        Prepare(d, c.width, c.height, c.category);
+        bool landscapeTicked = false;
+        QString sheetText;
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            landscapeTicked = dlg.LandscapeRadio()->isChecked();
+            sheetText = LabelText(dlg.m_lblSheetSize);
+        });
+        EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), c.orientation);
+        EXPECT_EQ(landscapeTicked, c.orientation == 2);
+        EXPECT_EQ(d.m_nSheetWidth, c.orientation == 2 ? 1100 : 850);
+        EXPECT_TRUE(sheetText.endsWith(c.orientation == 2 ? QStringLiteral("(11.00 x 8.50 in)")
+                                                           : QStringLiteral("(8.50 x 11.00 in)")))
+            << sheetText.toStdString();
+    }
+}
+
+// A layout chosen before is the one that must fit: quarter cards the user
+// laid out 1 x 2 across the sheet keep the postcards' landscape.
+TEST_F(PrintOptions, PresetOrientationFollowsTheChosenLayout)
+{
+    PrintLayout layout;
+    layout.m_nRows = 1;
+    layout.m_nCols = 2;
+    CPrintDlg d;
+    Prepare(d, 425, 550, 7, layout);
+    RunScripted(d, [](CPrintDlg&) {});
+    EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), 2);
+}
+
+// OK with a layout that puts labels off the paper in the orientation chosen
+// says how many and which orientation fits; No goes back to the dialog,
+// Yes prints anyway. A layout on the paper asks nothing.
+TEST_F(PrintOptions, OkNamesLabelsThatFallOffThePaper)
+{
+    const QString ask = QStringLiteral("\n\nPrint anyway? Choose No to go back to the print options.");
+    const struct {
+        const char* what;
+        int category;
+        int width;
+        int height;
+        int records;
+        std::function<void(CPrintDlg&)> change;
+        const char* message;
+    } cases[] = {
+        {"quarter cards turned across", 7, 425, 550, -1, [](CPrintDlg& dlg) { Click(dlg.LandscapeRadio()); },
+         "2 of the 4 labels on each sheet fall off the paper in Landscape.\nThe layout fits in Portrait."},
+        {"merged 6 x 4 postcards turned across", 7, 600, 400, 11,
+         [](CPrintDlg& dlg) { Click(dlg.LandscapeRadio()); },
+         "1 of the 2 labels on each sheet falls off the paper in Landscape.\nThe records on it will not print in "
+         "full.\nThe layout fits in Portrait."},
+        {"booklet on an upright sheet", 5, 550, 850, -1, [](CPrintDlg& dlg) { Click(dlg.PortraitRadio()); },
+         "1 of the 2 pages on each sheet falls off the paper in Portrait.\nThe layout fits in Landscape."},
+        {"a fourth column of address labels", 3, 262, 100, 31, [](CPrintDlg& dlg) { Choose(dlg.ColsCombo(), 3); },
+         "10 of the 40 labels on each sheet fall off the paper in Portrait.\nThe records on them will not print "
+         "in full.\nThe layout does not fit in Landscape either."},
+        {"a top margin that pushes the last row off", 3, 262, 100, -1,
+         [](CPrintDlg& dlg) { Type(dlg.TopMarginEdit(), QStringLiteral("1.5")); },
+         "3 of the 30 labels on each sheet fall off the paper in Portrait.\nThe layout does not fit in Landscape "
+         "either."},
+        {"a Legal flyer", 0, 850, 1400, -1, [](CPrintDlg&) {},
+         "Your design falls off the paper in Portrait.\nThe layout does not fit in Landscape either."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPrintDlg d;
+        Prepare(d, c.width, c.height, c.category, PrintLayout(), false, 1, c.records);
+        messages.Clear();
+        QStringList asked;
+        unsigned type = 0;
+        bool openAfterNo = false;
+        const int result = RunScripted(d, [&](CPrintDlg& dlg) {
+            c.change(dlg);
+            messages.Answer(IDNO);
+            Click(dlg.OkButton());
+            asked = messages.Texts();
+            if (!messages.Requests().isEmpty())
+                type = messages.Requests().first().type;
+            openAfterNo = dlg.isVisible() && dlg.result() != QDialog::Accepted;
+            messages.Answer(IDYES);
+            Click(dlg.OkButton());
+        });
+        EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.message) + ask});
+        EXPECT_EQ(type, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(result, int(QDialog::Accepted));
+    }
+
+    // Back on the paper, OK asks nothing.
+    CPrintDlg d;
+    Prepare(d, 425, 550, 7);
+    messages.Clear();
+    const int result = RunScripted(d, [&](CPrintDlg& dlg) {
+        Click(dlg.LandscapeRadio());
+        Click(dlg.OkButton());   // No: back to the dialog
+        Click(dlg.PortraitRadio());
+        Click(dlg.OkButton());
+    });
+    EXPECT_EQ(messages.Texts().size(), 1);
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), 1);
+}
+
 TEST_F(PrintOptions, PageSetupRunsAndTheSheetIsReadAgain)
 {
     CPrintDlg d;
@@ -549,7 +684,7 @@ TEST_F(PrintOptions, SheetsOfEachLabelGroupAndUnit)
         {3, 262, 100, true, 10, 3, {"0.00", "0.36", "1.27", "0.48"}, "Avery 5160 or similar"},
         // The first of two sheets of one size wins.
         {13, 463, 463, false, 2, 1, {"0.37", "0.00", "0.69", "1.94"}, "Avery 8931, 5931, 8691 or similar"},
-        {7, 600, 400, false, 2, 1, {"0.00", "0.00", "1.50", "1.25"}, "Avery 5389 or similar"},
+        {7, 600, 400, false, 2, 1, {"0.50", "0.00", "1.25", "1.25"}, "Avery 5389 or similar"},
         {12, 338, 233, false, 4, 2, {"0.17", "0.37", "0.58", "0.69"}, "Avery 5395 or similar"},
         // Label sizes are only looked up for label categories.
         {0, 262, 100, false, 1, 1, {"0.00", "0.00", "0.00", "0.00"}, nullptr},

@@ -175,6 +175,46 @@ TEST(SheetRules, CellsPlacedByGapsAndOffsets)
     EXPECT_EQ(cells[0].rect, QRect(30, 70, 200, 100));
 }
 
+// Labels of a full sheet off the paper, wholly or in part, placed from the
+// paper's corner by the margins; an edge passed by two hundredths of an
+// inch or less (a paper size read from a printer or converted from
+// millimetres) keeps the label on it.
+TEST(SheetRules, LabelsOffThePaper)
+{
+    const struct {
+        const char* what;
+        int rows, cols;
+        float colGap, top, left;
+        int width, height, paperWidth, paperHeight;
+        int off;
+    } cases[] = {
+        {"quarter cards upright", 2, 2, 0, 0, 0, 425, 550, 850, 1100, 0},
+        {"quarter cards across", 2, 2, 0, 0, 0, 425, 550, 1100, 850, 2},
+        {"paper two hundredths short", 2, 2, 0, 0, 0, 425, 550, 848, 1098, 0},
+        {"paper three hundredths short", 2, 2, 0, 0, 0, 425, 550, 847, 1100, 2},
+        {"A4 page on A4 paper in points", 1, 1, 0, 0, 0, 827, 1169, 826, 1169, 0},
+        {"a margin pushes the last column off", 10, 3, 0.14f, 0.5f, 0.5f, 262, 100, 850, 1100, 10},
+        {"a column left of the paper", 2, 1, 0, 0, -0.1f, 300, 300, 850, 1100, 2},
+        {"no size", 2, 2, 0, 0, 0, 0, 550, 850, 1100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintLayout layout;
+        layout.m_nRows = c.rows;
+        layout.m_nCols = c.cols;
+        layout.m_fColGap = c.colGap;
+        layout.m_fTopMargin = c.top;
+        layout.m_fLeftMargin = c.left;
+        layout.m_nStartRow = 2;           // a start label leaves the sheet whole
+        layout.m_fLeftOffset = 5.0f;      // offsets are the printer's, not the paper's
+        EXPECT_EQ(LabelsOffPaper(layout, c.width, c.height, c.paperWidth, c.paperHeight), c.off);
+    }
+    // A booklet side: two pages side by side.
+    EXPECT_EQ(BookletPagesOffPaper(550, 850, 1100, 850), 0);
+    EXPECT_EQ(BookletPagesOffPaper(550, 850, 850, 1100), 1);
+    EXPECT_EQ(BookletPagesOffPaper(850, 1400, 1100, 850), 2);
+}
+
 TEST(SheetRules, MergedTextJoinsColumnsOfTheRecord)
 {
     const QList<QStringList> records{
@@ -740,4 +780,46 @@ TEST_F(ViewPrinting, ADataSourceWithoutRecordsPrintsNothing)
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
     EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
     EXPECT_EQ(PdfPageCount(pdf), BookletSideCount(doc.m_nPageCount));
+}
+
+// Quarter cards, 2 x 2 on a Letter sheet, merged with ten records, each
+// shown near the foot of its card: the print options lay them out upright,
+// where the grid fits, and the three sheets of the PDF show every record
+// once on the paper, without a warning.
+TEST_F(ViewPrinting, MergedQuarterCardsPrintEveryRecord)
+{
+    doc.m_nCategory = 7;   // postcards
+    doc.m_nWidth = 425;
+    doc.m_nHeight = 550;
+    doc.m_nPageCount = 1;
+    view->m_printLayout = PrintLayout();   // none chosen: the card sheet's grid
+    QList<QStringList> records{{QStringLiteral("id"), QStringLiteral("name")}};
+    QStringList names;
+    for (int i = 1; i <= 10; ++i) {
+        names << QStringLiteral("Card%1").arg(i, 2, 10, QLatin1Char('0'));
+        records.append({QString::number(i), names.last()});
+    }
+    doc.m_ppRecords = records;
+    doc.m_nRecordCount = int(records.size());
+    doc.m_nFieldCount = 2;
+    doc.m_elements = {TextOf<CDbText>(1, {100, 450, 400, 550}, QStringLiteral("Name"), QStringLiteral("1"))};
+    pagesToPrint = QStringLiteral("3");
+
+    view->OnFilePrint();
+
+    EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+    EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), PrinterQueries::kPortrait);
+    EXPECT_EQ(view->m_printLayout.m_nRows, 2);
+    EXPECT_EQ(view->m_printLayout.m_nCols, 2);
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+    // The paper in points, from the first page drawn at 72 dots per inch.
+    const QRectF paper(QPointF(0, 0), QSizeF(PdfPageImage(pdf, 1, 72).size()));
+    ASSERT_FALSE(paper.isEmpty());
+    QStringList printed;
+    for (const PdfWord& word : PdfWords(pdf))
+        if (word.text.startsWith(QStringLiteral("Card")) && paper.contains(word.box))
+            printed << word.text;
+    printed.sort();
+    EXPECT_EQ(printed, names);
 }
