@@ -4,6 +4,7 @@
 #include "document/CLumettoDoc.h"
 #include "document/FileHelpers.h"
 #include "document/TemplateLibrary.h"
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -110,12 +111,12 @@ void SelectRow(QListWidget* list, int row)
     list->viewport()->update();
 }
 
-// A typed length: text that is no number reads as 0.
+// A typed length, a comma read as the decimal point: text that is no number
+// reads as 0.
 double ReadDecimal(const QLineEdit* edit)
 {
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    double value = 0.0;
+    return DecimalText::ReadWhole(edit->text(), value) ? value : 0.0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "document/CLumettoDoc.h"
 #include "document/CSizeCatalogue.h"
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 
@@ -24,12 +25,12 @@ void SetControlId(QWidget* control, int id, const char* name)
     control->setProperty("controlId", id);
 }
 
-// A typed length: text that is no number reads as 0.
+// A typed length, a comma read as the decimal point: text that is no number
+// reads as 0.
 double ReadDecimal(const QLineEdit* edit)
 {
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    double value = 0.0;
+    return DecimalText::ReadWhole(edit->text(), value) ? value : 0.0;
 }
 
 // NaN lies in no range.

@@ -4,6 +4,7 @@
 #include "app/CLumettoApp.h"
 #include "document/CSizeCatalogue.h"
 #include "output/PrinterQueries.h"
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 
 #include <QButtonGroup>
@@ -99,12 +100,13 @@ bool ParseInt(const QString& text, int& value)
     return ok;
 }
 
-// A whole field as a decimal (blanks around it allowed) that a float holds.
+// A whole field as a decimal (blanks around it allowed, a comma read as the
+// decimal point) that a float holds.
 bool ParseFloat(const QString& text, float& value)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+    double v = 0.0;
+    if (!DecimalText::ReadWhole(text, v) || !std::isfinite(v)
+        || std::fabs(v) > double(std::numeric_limits<float>::max()))
         return false;
     value = float(v);
     return true;
@@ -696,12 +698,8 @@ void CPrintDlg::OnEnChangeStartCol()
 
 double CPrintDlg::LeadingDecimal(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0.0;
-    const double value = match.captured(0).trimmed().toDouble();
+    double value = 0.0;
+    DecimalText::ReadLeading(text, value);
     return std::isfinite(value) ? value : 0.0;
 }
 

@@ -78,6 +78,10 @@ void CPositionSizePage::OnEnKillfocusPosition(QLineEdit* pEdit)
     if (!HasWindow() || !pEdit || !pEdit->isModified())
         return;
     const EditEntry entry = PositionEntry(pEdit->text());
+    if (!entry.read) {
+        PageExchange::RefuseNumber(pEdit, pEdit == m_editLeft ? m_fLeft : m_fTop);
+        return;
+    }
     PageExchange::SetEditText(pEdit, entry.text);
     if (pEdit == m_editLeft) {
         m_fLeft = entry.value;
@@ -96,6 +100,10 @@ void CPositionSizePage::OnEnKillfocusSize(QLineEdit* pEdit)
     if (!HasWindow() || !pEdit || !pEdit->isModified())
         return;
     const EditEntry entry = SizeEntry(pEdit->text(), m_strResetSize, m_fResetSize);
+    if (!entry.read) {
+        PageExchange::RefuseNumber(pEdit, pEdit == m_editWidth ? m_fWidth : m_fHeight);
+        return;
+    }
     PageExchange::SetEditText(pEdit, entry.text);
     if (pEdit == m_editWidth) {
         m_fWidth = entry.value;

@@ -252,8 +252,12 @@ void CPropLine::OnEnKillfocusEndPoint(int nIndex)
     // would otherwise round the stored end.
     if (!edit || !edit->isModified())
         return;
-    // Filtered; beyond -1..20 inches "0".
+    // Filtered; beyond -1..20 inches "0"; no number, nothing taken.
     const EditEntry entry = PositionEntry(edit->text());
+    if (!entry.read) {
+        PageExchange::RefuseNumber(edit, *ShownEnd(nIndex));
+        return;
+    }
     float value = entry.value;
     PageExchange::SetEditText(edit, entry.text);
     if (!ValidateEndPoints()) {

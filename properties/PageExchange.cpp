@@ -1,5 +1,6 @@
 #include "properties/PageExchange.h"
 
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 #include "properties/PropertyNumbers.h"
 
@@ -37,9 +38,8 @@ void SetEditText(QLineEdit* pEdit, const QString& text)
 
 bool ParseFloat(const QString& text, float& value)
 {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(d) || std::fabs(d) > 3.4e38)
+    double d = 0.0;
+    if (!DecimalText::ReadWhole(text, d) || !std::isfinite(d) || std::fabs(d) > 3.4e38)
         return false;
     value = float(d);
     return true;
@@ -53,6 +53,15 @@ bool ParseInteger(const QString& text, int& value)
         return false;
     value = n;
     return true;
+}
+
+void RefuseNumber(QLineEdit* pEdit, float shown)
+{
+    RefuseEntry(kEnterNumberText);
+    if (!pEdit)
+        return;
+    SetEditText(pEdit, InchesText(shown));
+    pEdit->setModified(false);
 }
 
 bool Float(QLineEdit* pEdit, float& value, bool bSaveAndValidate)

@@ -34,9 +34,15 @@ void Check(QAbstractButton* pButton, int& value, bool bSaveAndValidate);
 // A group of radio buttons as the index of the checked one (-1 for none).
 void Radio(std::initializer_list<QRadioButton*> buttons, int& value, bool bSaveAndValidate);
 
-// The whole text of an edit as a number; false when it is not one.
+// The whole text of an edit as a number; false when it is not one. A float
+// is a length: a comma reads as the decimal point ("1,5" is 1.5).
 bool ParseFloat(const QString& text, float& value);
 bool ParseInteger(const QString& text, int& value);
+
+// An inch edit whose text is no number, left: says "Please enter a number."
+// and shows the value it had again (shown, as the exchange shows it), so
+// nothing of the text is taken.
+void RefuseNumber(QLineEdit* pEdit, float shown);
 
 // Calls the handler whenever the widget loses the keyboard focus, except to
 // a popup of its own (its context menu). The handler is not called again

@@ -1,7 +1,8 @@
 #include "properties/PropertyNumbers.h"
 
+#include "platform/DecimalText.h"
+
 #include <cmath>
-#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -41,11 +42,23 @@ int Hundredths(float fInches)
     return int(value);
 }
 
+// A value read in double precision taken to single precision; beyond its
+// range, the largest value of its sign.
+float Single(double value)
+{
+    constexpr double kMax = double(std::numeric_limits<float>::max());
+    if (value > kMax)
+        return std::numeric_limits<float>::max();
+    if (value < -kMax)
+        return -std::numeric_limits<float>::max();
+    return float(value);
+}
+
 } // namespace
 
 QString FilterNumberText(const QString& text)
 {
-    return FilterText(text, QStringLiteral("0123456789-."));
+    return FilterText(text, QStringLiteral("0123456789-.,"));
 }
 
 QString FilterIntegerText(const QString& text)
@@ -75,24 +88,12 @@ int InchesToStoredSize(float fInches)
 
 float LeadingNumber(const QString& text, bool* ok)
 {
-    // The longest number at the start, read in the C locale whatever the
-    // user's locale is.
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    bool parsed = false;
-    float value = 0.0f;
-    if (match.hasMatch()) {
-        value = match.captured(0).trimmed().toFloat(&parsed);
-        if (!parsed || !std::isfinite(value)) {
-            // Beyond single precision: the largest value of its sign.
-            const double wide = match.captured(0).trimmed().toDouble(&parsed);
-            value = parsed ? (wide < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max()) : 0.0f;
-        }
-    }
+    // Read in the C locale whatever the user's locale is.
+    double value = 0.0;
+    const bool parsed = DecimalText::ReadLeading(text, value);
     if (ok)
         *ok = parsed;
-    return value;
+    return Single(value);
 }
 
 QString InchesText(float fInches)
@@ -123,7 +124,10 @@ int LeadingInteger(const QString& text)
 EditEntry PositionEntry(const QString& typed)
 {
     const QString filtered = FilterNumberText(typed);
-    const float v = LeadingNumber(filtered);
+    double read = 0.0;
+    if (!DecimalText::ReadWhole(filtered, read))
+        return {filtered, 0.0f, false};
+    const float v = Single(read);
     if (!(v >= -1.0f && v <= 20.0f))
         return {QStringLiteral("0"), 0.0f};
     return {filtered, v};
@@ -131,7 +135,10 @@ EditEntry PositionEntry(const QString& typed)
 
 EditEntry SizeEntry(const QString& typed, const QString& resetText, float resetValue)
 {
-    const float v = LeadingNumber(typed);
+    double read = 0.0;
+    if (!DecimalText::ReadWhole(typed, read))
+        return {typed, 0.0f, false};
+    const float v = Single(read);
     if (!(v > 0.01f && v <= 20.0f))
         return {resetText, resetValue};
     return {typed, v};

@@ -6,9 +6,10 @@
 
 #include <QString>
 
-// The text with every character removed that is not a digit, "-" or ".";
-// an empty result or a lone "-" becomes "0". Signs and points are kept
-// wherever they stand ("1-2" passes unchanged).
+// The text with every character removed that is not a digit, "-", "." or
+// "," (a decimal comma is read as the point); an empty result or a lone "-"
+// becomes "0". Signs, points and commas are kept wherever they stand ("1-2"
+// passes unchanged, and then does not read as a number).
 QString FilterNumberText(const QString& text);
 // The same for whole numbers: digits and "-" only.
 QString FilterIntegerText(const QString& text);
@@ -25,7 +26,8 @@ int InchesToStoredPosition(float fInches);
 int InchesToStoredSize(float fInches);
 
 // The number a typed text starts with, read as the C library's strtof
-// reads it ("1-2" gives 1, "1.5in" 1.5); 0 when it starts with none.
+// reads it, with a comma as the decimal point as well ("1-2" gives 1,
+// "1.5in" 1.5, "1,5" 1.5); 0 when it starts with none.
 // ok (optional) tells whether there was a number at all.
 float LeadingNumber(const QString& text, bool* ok = nullptr);
 // A shown inch value as the pages print it: six significant digits.
@@ -36,15 +38,20 @@ int LeadingInteger(const QString& text);
 
 // What a numeric edit shows and means once it loses the focus.
 struct EditEntry {
-    QString text;   // the edit's new text
-    float value;    // the value in inches
+    QString text;      // the edit's new text
+    float value;       // the value in inches
+    bool read = true;  // false: the text is no number, and nothing of it
+                       // may be taken (text and value are then unused)
 };
 
-// A left or top edit: filtered, read; beyond -1..20 inches it shows "0"
-// and means 0.
+// A left or top edit: filtered, then read as a whole with a point or a
+// comma as the decimal point; beyond -1..20 inches it shows "0" and means
+// 0. A filtered text that is no number ("1-2", "1,5,2") does not read.
 EditEntry PositionEntry(const QString& typed);
-// A width or height edit: read as typed; at or below 0.01 inches, beyond
-// 20 inches, or not a number, it shows resetText and means resetValue.
+// A width or height edit: read as typed, as a whole, with a point or a
+// comma as the decimal point; at or below 0.01 inches or beyond 20 inches
+// it shows resetText and means resetValue. A text that is no number
+// ("4,5,2", "3abc", an empty text) does not read.
 EditEntry SizeEntry(const QString& typed, const QString& resetText, float resetValue);
 // A rotation edit's new text: filtered; beyond -360..360, or 0, it is
 // reduced to the remainder of 360 with the sign kept (400 shows 40, -400

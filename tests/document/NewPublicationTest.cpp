@@ -648,6 +648,9 @@ TEST_F(NewPublication, OwnSizesAreRoundedToHundredthsOfAnInch)
         {"63.5", "0.13", "Cm", 2500, 5, 1},
         {" 2.54 ", "3.81", "cm", 100, 150, 1},      // typed into the unit box
         {"5", "5", "inch", 500, 500, 0},
+        // A decimal comma is the decimal point.
+        {"8,29", "5,5", "Inch", 829, 550, 0},
+        {"21,59", "27,94", "Cm", 850, 1100, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height + " " + c.unit);
@@ -674,6 +677,7 @@ TEST_F(NewPublication, SizesOutOfRangeOrNoneAreRefusedAndTheDialogStaysOpen)
     const Case cases[] = {
         {"30", "11", "Inch"}, {"0.04", "11", "Inch"}, {"8.5", "25.01", "Inch"}, {"64", "10", "Cm"},
         {"0.11", "10", "Cm"}, {"abc", "11", "Inch"},  {"", "", "Inch"},         {"nan", "11", "Inch"},
+        {"8,5,1", "11", "Inch"}, {"8.5", "1.1,5", "Inch"},   // one decimal separator at most
     };
     const QString rangeMessage =
         QStringLiteral("Please enter a width between 0.05 inch(0.13 cm) and 25 inch(63.5 cm).");

@@ -464,6 +464,10 @@ TEST_F(PubSizeDialog, NewSizeIsConvertedAndSetsTheUnit)
         // The ends of both ranges are allowed.
         {"0.05", "25", false, 5, 2500},
         {"0.13", "63.5", true, 5, 2500},
+        // A decimal comma is the decimal point, in inches and centimetres.
+        {"4,5", "6,25", false, 450, 625},
+        {"21,59", " 27,94 ", true, 850, 1100},
+        {",5", "11,", false, 50, 1100},
     };
     for (const NewSizeCase& c : kCases) {
         SCOPED_TRACE(c.width);
@@ -520,7 +524,9 @@ TEST_F(PubSizeDialog, SizesOutsideTheRangeAreRefusedAndTheDialogStaysOpen)
         {"0.12", "20", true},  {"63.6", "20", true},   {"20", "0.12", true},
         {"abc", "11", false},  {"", "11", false},      {"8.5", "11x", false},
         {"-8.5", "11", false}, {"nan", "11", false},   {"inf", "11", true},
-        {"8,5", "11", false},  {"25", "63.5", false},   // 63.5 is a length in cm only
+        {"25", "63.5", false},   // 63.5 is a length in cm only
+        // One decimal separator at most, and no separators of thousands.
+        {"8,5,1", "11", false}, {"8.5,1", "11", false}, {"8", "1,100.5", false}, {"21,5,9", "20", true},
     };
     for (const BadCase& c : kCases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height + (c.metric ? " cm" : " in"));

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include "document/CLumettoDoc.h"
+#include "document/CSizeCatalogue.h"
+#include "document/PublicationCategories.h"
 #include "document/TemplateLibrary.h"
 #include "elements/BackgroundElements.h"
 #include "elements/BasicShapes.h"
@@ -470,4 +472,50 @@ TEST_F(Templates, PreviewShrinksByFifthsUntilItFitsTheFrame)
         EXPECT_EQ(TemplateLibrary::PreviewDisplaySize(c.page.width(), c.page.height(), c.client), c.shown)
             << c.client.width() << " x " << c.client.height();
     }
+}
+
+// --- the templates the program ships -------------------------------------------------
+
+// Each shipped template has a size its category's size list offers, so that
+// a publication made from it at that size starts without a size mismatch,
+// and its whole design lies on its page.
+TEST_F(Templates, EveryShippedTemplateHasASizeItsCategoryOffers)
+{
+    ProgramFolder::SetPath(QStringLiteral(PRESSMOOR_DATA));
+    CSizeCatalogue catalogue;
+    catalogue.FillAll();
+    int shipped = 0;
+    for (const PublicationCategory code : PublicationCategoryCodes) {
+        const auto group = CSizeCatalogue::GroupForCategory(code);
+        ASSERT_TRUE(group.has_value()) << code;
+        const CSizeCatalogue::RowRange rows = CSizeCatalogue::GroupRows(*group);
+        for (const TemplateLibrary::TemplateEntry& entry : TemplateLibrary::ListTemplates(code)) {
+            SCOPED_TRACE(entry.path.toStdString());
+            ++shipped;
+            CLumettoDoc doc;
+            QString error;
+            ASSERT_TRUE(doc.ReadTemplate(entry.path, &error)) << error.toStdString();
+            EXPECT_EQ(doc.m_nCategory, code);
+            QStringList offered;
+            bool fits = false;
+            for (int row = rows.first; row <= rows.last; ++row) {
+                const SizeCatalogueRow size = catalogue.GetRow(row);
+                if (size.IsEmpty())
+                    continue;
+                offered << QStringLiteral("%1 x %2").arg(size.WidthInHundredthsOfInch()).arg(size.HeightInHundredthsOfInch());
+                fits = fits
+                    || (size.WidthInHundredthsOfInch() == doc.m_nWidth && size.HeightInHundredthsOfInch() == doc.m_nHeight);
+            }
+            EXPECT_TRUE(fits) << doc.m_nWidth << " x " << doc.m_nHeight << " is none of "
+                              << offered.join(QStringLiteral(", ")).toStdString();
+            // The page corner is at (50, 50).
+            for (const CElement* e : std::as_const(doc.m_elements)) {
+                const ElementRect r = e->GetRect();
+                EXPECT_TRUE(r.left >= 50 && r.top >= 50 && r.right <= 50 + doc.m_nWidth && r.bottom <= 50 + doc.m_nHeight)
+                    << e->GetRuntimeClass()->m_lpszClassName << " at " << r.left << ", " << r.top << ", " << r.right
+                    << ", " << r.bottom << " off the page of " << doc.m_nWidth << " x " << doc.m_nHeight;
+            }
+        }
+    }
+    EXPECT_GT(shipped, 0) << "no shipped template found under " PRESSMOOR_DATA;
 }

@@ -323,6 +323,10 @@ TEST(PrintOptionsHelpers, DecimalsAndSheetNames)
     EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("abc")), 0.0);
     EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("")), 0.0);
     EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("1e999")), 0.0);
+    // A decimal comma is the decimal point.
+    EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("0,5")), 0.5);
+    EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("-,25cm")), -0.25);
+    EXPECT_DOUBLE_EQ(CPrintDlg::LeadingDecimal(QStringLiteral("1,5,2")), 1.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -970,6 +974,8 @@ TEST_F(PrintOptions, GapsAndMarginsAreHeldWhenLeft)
         {1, "-0.1", "0"}, {1, "20", "15"},  {1, "0.25", "0.25"},
         {2, "-1", "0.07"}, {2, "16", "0.07"}, {2, "0", "0"},   {2, "1.5", "1.5"},
         {3, "-1", "0.25"}, {3, "20", "0.25"}, {3, "15", "15"}, {3, "abc", "abc"},
+        // A decimal comma is the decimal point.
+        {0, "15,5", "15"}, {1, "0,25", "0,25"}, {2, "15,01", "0.07"}, {3, "0,5", "0,5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
@@ -998,6 +1004,9 @@ TEST_F(PrintOptions, OkRefusesFieldsThatDoNotRead)
         {1, "1.5x", "Please enter a number."},
         {1, "1e39", "Please enter a number."},
         {2, "", "Please enter a number."},
+        // One decimal separator at most.
+        {1, "0,5,2", "Please enter a number."},
+        {2, "1.5,2", "Please enter a number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -1117,6 +1126,45 @@ TEST_F(PrintPreviewPaint, AHatchInTheThumbnailKeepsItsTintWhenStretched)
     for (int x = 30; x < 200; ++x)
         widest = std::max(widest, longestBare(QPoint(x, 40), QPoint(0, 1), 220));
     EXPECT_LE(widest, 4);
+}
+
+// A margin or gap typed with a decimal comma is drawn as with the point, and
+// OK takes it.
+TEST_F(PrintPreviewPaint, ADecimalCommaInAMarginOrGapIsThePoint)
+{
+    const char* const names[4] = {"row gap", "column gap", "top margin", "left margin"};
+    const float typed[4] = {0.3f, 0.25f, 0.75f, 0.5f};
+    const QString comma[4] = {QStringLiteral("0,3"), QStringLiteral("0,25"), QStringLiteral("0,75"),
+                              QStringLiteral(",5")};
+    const QString point[4] = {QStringLiteral("0.3"), QStringLiteral("0.25"), QStringLiteral("0.75"),
+                              QStringLiteral(".5")};
+    CPrintDlg d;
+    Prepare(d, 262, 100, 3);
+    const int result = RunScripted(d, [&](CPrintDlg& dlg) {
+        QLineEdit* fields[4] = {dlg.RowGapEdit(), dlg.ColGapEdit(), dlg.TopMarginEdit(), dlg.LeftMarginEdit()};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            Type(fields[i], QStringLiteral("0"));
+            LeaveField(fields[i]);
+            const QImage none = Paint(dlg);
+            Type(fields[i], point[i]);
+            LeaveField(fields[i]);
+            const QImage withPoint = Paint(dlg);
+            Type(fields[i], comma[i]);
+            LeaveField(fields[i]);
+            EXPECT_EQ(fields[i]->text(), comma[i]);
+            const QImage withComma = Paint(dlg);
+            EXPECT_NE(withPoint, none);
+            EXPECT_EQ(withComma, withPoint);
+        }
+        Click(dlg.OkButton());
+    });
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FLOAT_EQ(d.m_fRowGap, typed[0]);
+    EXPECT_FLOAT_EQ(d.m_fColGap, typed[1]);
+    EXPECT_FLOAT_EQ(d.m_fTopMargin, typed[2]);
+    EXPECT_FLOAT_EQ(d.m_fLeftMargin, typed[3]);
 }
 
 TEST_F(PrintPreviewPaint, ZeroSizesPaintWithoutDividingByZero)

@@ -204,9 +204,12 @@ TEST_F(LinePageTest, TypedEndPointsAreFilteredRangedAndChecked)
         // Letters go; an inch value rounds to the nearest hundredth.
         {{100, 100, 300, 250}, 3, "1x.7in", "0.5|0.5|2.5|1.7", nullptr, {100, 100, 300, 220}},
         {{100, 100, 300, 250}, 0, "abc", "0|0.5|2.5|2", nullptr, {50, 100, 300, 250}},
-        // Not a number as a whole: the number it starts with is taken, the
-        // user is told, and the edit shows what the line took.
-        {{100, 100, 300, 250}, 2, "1-2", "0.5|0.5|1|2", notANumber, {100, 100, 150, 250}},
+        // A decimal comma is the decimal point.
+        {{100, 100, 300, 250}, 2, "1,75", "0.5|0.5|1,75|2", nullptr, {100, 100, 225, 250}},
+        // Not a number as a whole: the user is told, nothing of it is taken
+        // and the edit shows the line's end again.
+        {{100, 100, 300, 250}, 2, "1-2", "0.5|0.5|2.5|2", notANumber, {100, 100, 300, 250}},
+        {{100, 100, 300, 250}, 2, "1,5,2", "0.5|0.5|2.5|2", notANumber, {100, 100, 300, 250}},
         {{100, 100, 300, 250}, 2, "2.25", "0.5|0.5|2.25|2", nullptr, {100, 100, 275, 250}},
         // Both ends on one point: the message, and the edited end moves by
         // half an inch.
@@ -331,7 +334,7 @@ TEST_F(LinePageTest, EndPointEditsLeftAsShownApplyNothing)
 
 TEST_F(LinePageTest, AnUnreadableEndPointIsRefusedAndThePaneKeepsShowingTheLine)
 {
-    const char* const unreadable[] = {"...", "-.-", "--3", "1.2.3"};
+    const char* const unreadable[] = {"...", "-.-", "--3", "1.2.3", "1.5,2", "1,5,2"};
     for (const char* typed : unreadable) {
         SCOPED_TRACE(typed);
         line->m_rect = ElementRect(50, 250, 610, 310);
@@ -341,9 +344,9 @@ TEST_F(LinePageTest, AnUnreadableEndPointIsRefusedAndThePaneKeepsShowingTheLine)
         boxes.Clear();
         TypeEnd(0, QString::fromLatin1(typed));
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("Please enter a number.")});
-        const float left = LeadingNumber(QString::fromLatin1(typed));
-        EXPECT_EQ(line->GetRect(), ElementRect(InchesToStoredPosition(left), 250, 610, 310));
-        EXPECT_EQ(p.m_editEnd[0]->text(), InchesText(left));
+        // Nothing of it is taken: the line and the edit stay as they were.
+        EXPECT_EQ(line->GetRect(), ElementRect(50, 250, 610, 310));
+        EXPECT_EQ(p.m_editEnd[0]->text(), QStringLiteral("0"));
 
         // The page's other controls go on reaching the line, with no more
         // messages, and show what the line has.
@@ -356,7 +359,7 @@ TEST_F(LinePageTest, AnUnreadableEndPointIsRefusedAndThePaneKeepsShowingTheLine)
         EXPECT_EQ(line->m_nLineDir, 0);
         EXPECT_TRUE(p.m_radDirection[0]->isChecked());
         EXPECT_EQ(boxes.Texts().size(), 1);
-        EXPECT_EQ(ShownEnds(), QStringLiteral("%1|2|5.6|2.6").arg(InchesText(left)));
+        EXPECT_EQ(ShownEnds(), QStringLiteral("0|2|5.6|2.6"));
     }
 }
 
@@ -462,6 +465,7 @@ TEST(LeadingNumberTest, ReadsTheNumberATextStartsWith)
         {"2e1", 20.0f, true},  {"1.5in", 1.5f, true}, {"1.2.3", 1.2f, true}, {".", 0.0f, false},
         {"", 0.0f, false},     {"abc", 0.0f, false},  {"--1", 0.0f, false},
         {"1e50", std::numeric_limits<float>::max(), true},
+        {"1,5", 1.5f, true},   {"1,5,2", 1.5f, true}, {",25cm", 0.25f, true},   // a decimal comma
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

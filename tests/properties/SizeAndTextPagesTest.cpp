@@ -66,7 +66,7 @@ TEST(EditEntryRulesTest, PositionsOutsideTheirRangeBecomeZero)
 {
     struct Case {
         const char* typed;
-        const char* shown;
+        const char* shown;   // nullptr: the text does not read, nothing is taken
         float value;
         int stored;
     };
@@ -79,16 +79,29 @@ TEST(EditEntryRulesTest, PositionsOutsideTheirRangeBecomeZero)
         {"abc", "0", 0.0f, 50},             // letters are filtered out
         {"1.5in", "1.5", 1.5f, 200},
         {"-", "0", 0.0f, 50},
-        {"1-2", "1-2", 1.0f, 150},          // a sign in the wrong place ends the number
-        {"--3", "--3", 0.0f, 50},
         {".5", ".5", 0.5f, 100},
         {"0.7", "0.7", 0.7f, 120},          // rounded to the nearest, not cut
         {"1e9", "19", 19.0f, 1950},         // "e" is no number character here
         {"99999999999999999999999999999999999999999", "0", 0.0f, 50},
+        // A decimal comma is the decimal point.
+        {"1,5", "1,5", 1.5f, 200},
+        {"-0,25", "-0,25", -0.25f, 25},
+        {",5in", ",5", 0.5f, 100},
+        {"20,01", "0", 0.0f, 50},
+        // What the filter leaves is no number: nothing of it is taken.
+        {"1-2", nullptr, 0.0f, 0},          // a sign in the wrong place
+        {"--3", nullptr, 0.0f, 0},
+        {"1,5,2", nullptr, 0.0f, 0},        // one decimal separator at most
+        {"1.5,2", nullptr, 0.0f, 0},
+        {"1.2.3", nullptr, 0.0f, 0},
+        {"...", nullptr, 0.0f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const EditEntry entry = PositionEntry(QString::fromLatin1(c.typed));
+        EXPECT_EQ(entry.read, c.shown != nullptr);
+        if (!c.shown)
+            continue;
         EXPECT_EQ(entry.text, QString::fromLatin1(c.shown));
         EXPECT_FLOAT_EQ(entry.value, c.value);
         EXPECT_EQ(InchesToStoredPosition(entry.value), c.stored);
@@ -97,27 +110,36 @@ TEST(EditEntryRulesTest, PositionsOutsideTheirRangeBecomeZero)
 
 TEST(EditEntryRulesTest, SizesOutsideTheirRangeTakeThePagesResetValue)
 {
+    enum Outcome { Taken, Reset, Unread };
     struct Case {
         const char* typed;
-        bool reset;
+        Outcome outcome;
         float value;
     };
     const Case cases[] = {
-        {"2", false, 2.0f},
-        {"0.7", false, 0.7f},
-        {"20", false, 20.0f},
-        {"0.011", false, 0.011f},
-        {"0", true, 0.0f},
-        {"0.01", true, 0.0f},
-        {"-3", true, 0.0f},
-        {"20.5", true, 0.0f},
-        {"abc", true, 0.0f},
-        {"", true, 0.0f},
-        {"nan", true, 0.0f},               // no text gives a size that is not a number
-        {"inf", true, 0.0f},
-        {"1e400", true, 0.0f},
-        {"0x10", true, 0.0f},              // hexadecimal is not read
-        {"2abc", false, 2.0f},             // the tail stays for the exchange to refuse
+        {"2", Taken, 2.0f},
+        {"0.7", Taken, 0.7f},
+        {"20", Taken, 20.0f},
+        {"0.011", Taken, 0.011f},
+        {" 3 ", Taken, 3.0f},
+        {"4,5", Taken, 4.5f},               // a decimal comma is the decimal point
+        {"0,7", Taken, 0.7f},
+        {"0", Reset, 0.0f},
+        {"0.01", Reset, 0.0f},
+        {"-3", Reset, 0.0f},
+        {"20.5", Reset, 0.0f},
+        {"20,5", Reset, 0.0f},
+        {"1e400", Reset, 0.0f},             // a number, beyond any size
+        // No number as a whole: nothing of it is taken.
+        {"abc", Unread, 0.0f},
+        {"", Unread, 0.0f},
+        {"nan", Unread, 0.0f},
+        {"inf", Unread, 0.0f},
+        {"0x10", Unread, 0.0f},             // hexadecimal is not read
+        {"2abc", Unread, 0.0f},
+        {"4,5,2", Unread, 0.0f},
+        {"1.5,2", Unread, 0.0f},
+        {"1,500.5", Unread, 0.0f},          // no separators of thousands
     };
     struct Page {
         QString resetText;
@@ -130,14 +152,17 @@ TEST(EditEntryRulesTest, SizesOutsideTheirRangeTakeThePagesResetValue)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.typed) + " on the page resetting to " + page.resetText.toStdString());
             const EditEntry entry = SizeEntry(QString::fromLatin1(c.typed), page.resetText, page.resetValue);
-            if (c.reset) {
+            EXPECT_EQ(entry.read, c.outcome != Unread);
+            if (c.outcome == Unread)
+                continue;
+            if (c.outcome == Reset) {
                 EXPECT_EQ(entry.text, page.resetText);
                 EXPECT_EQ(InchesToStoredSize(entry.value), page.resetStored);
             } else {
                 EXPECT_EQ(entry.text, QString::fromLatin1(c.typed));
                 EXPECT_FLOAT_EQ(entry.value, c.value);
             }
-            // Whatever is typed, the size stays above zero.
+            // Whatever is taken, the size stays above zero.
             EXPECT_GT(InchesToStoredSize(entry.value), 0);
         }
     }
@@ -153,6 +178,7 @@ TEST(EditEntryRulesTest, RotationsBeyondAFullTurnAreReduced)
         {"45", "45"},   {"370", "10"},   {"-365", "-5"}, {"360", "360"}, {"-360", "-360"},
         {"400", "40"},  {"-400", "-40"}, {"720", "0"},   {"0", "0"},     {"abc", "0"},
         {"4a5", "45"},  {"1.5", "15"},   {"99999999999", "127"},         {"-99999999999", "-128"},
+        {"1,5", "15"},   // a whole number: a comma is no decimal point here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -171,6 +197,8 @@ TEST(EditEntryRulesTest, OnlyAWholeNumberPassesTheExchange)
         {"1.3", true, 1.3f}, {" 2 ", true, 2.0f}, {"1.", true, 1.0f}, {"-.5", true, -0.5f},
         {"1e2", true, 100.0f}, {"2abc", false, 0}, {"1-2", false, 0}, {"", false, 0},
         {"nan", false, 0}, {"inf", false, 0}, {"1e60", false, 0},
+        {"1,3", true, 1.3f}, {" -,5 ", true, -0.5f}, {"1,5,2", false, 0}, {"1.5,2", false, 0},
+        {"1,500", true, 1.5f},   // a comma is never a separator of thousands
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -288,16 +316,71 @@ TEST_F(PagesInFrameTest, SizeAndPosEditsApplyTheirRulesWhenTheyLoseTheFocus)
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
-TEST_F(PagesInFrameTest, ANumberWithATailIsTakenAndTheRestRefused)
+// Typed as the user types and applied with the page's Apply button, whose
+// click takes the focus from the edit: a decimal comma is the decimal point,
+// and a value that does not read is refused with one message and changes
+// nothing at all, neither the element nor the edit.
+TEST_F(PagesInFrameTest, ADecimalCommaIsThePointAndAValueThatDoesNotReadChangesNothing)
 {
+    enum Side { Left, Top, Width, Height };
+    constexpr int kRefused = -1;
+    struct Case {
+        Side side;
+        const char* typed;
+        int stored;   // the side's new value, or kRefused
+    };
+    const Case cases[] = {
+        {Left, "1,5", 200},       {Top, "0,7", 120},         {Width, "4,5", 450},       {Height, "1,25", 125},
+        {Left, "1,5,2", kRefused}, {Top, "1.5,2", kRefused},  {Left, "1-2", kRefused},   {Width, "4,5,2", kRefused},
+        {Width, "3abc", kRefused}, {Height, "1.5,2", kRefused}, {Height, "", kRefused},
+    };
+    const ElementRect start(150, 150, 350, 250);
+    const QString shownBefore[] = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")};
     auto* box = AddSelected(new CRectangle(QPoint(150, 150), QPoint(350, 250)));
-    Show(box, 1);
-    CPropShapeGeneral& page = sheet->m_pageSizePos;
-    TypeAndLeave(page.m_editWidth, QStringLiteral("3abc"));
-    EXPECT_EQ(box->GetRect().Width(), 300);
-    EXPECT_EQ(boxes.Texts(), QStringList{PageExchange::kEnterNumberText});
-    // The pane then shows the value the element took.
-    EXPECT_EQ(page.m_editWidth->text(), QStringLiteral("3"));
+    auto* text = AddSelected(new CText(QPoint(150, 150), QPoint(350, 250)));
+    struct Target {
+        CElement* element;
+        int tab;
+        CPositionSizePage* page;
+    };
+    const Target targets[] = {{box, 1, &sheet->m_pageSizePos}, {text, 0, &sheet->m_pageText}};
+    for (const Target& t : targets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.element == box ? "Size && Pos: " : "Text: ") + c.typed);
+            t.element->MoveTo(start);
+            Select(t.element);
+            Show(t.element, t.tab);
+            ASSERT_EQ(sheet->GetActivePage(), t.page);
+            // The page's window, and with it the button, is made when shown.
+            QPushButton* apply = t.element == box ? sheet->m_pageSizePos.m_btnApply.data()
+                                                  : sheet->m_pageText.m_btnApply.data();
+            ASSERT_TRUE(apply);
+            QLineEdit* edits[] = {t.page->m_editLeft, t.page->m_editTop, t.page->m_editWidth, t.page->m_editHeight};
+            QLineEdit* edit = edits[c.side];
+            boxes.Clear();
+            edit->setFocus(Qt::MouseFocusReason);
+            ProcessEvents();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::mouseClick(apply, Qt::LeftButton);
+            ProcessEvents();
+
+            const ElementRect r = t.element->GetRect();
+            const int after[] = {r.left, r.top, r.Width(), r.Height()};
+            const int before[] = {start.left, start.top, start.Width(), start.Height()};
+            for (int side = Left; side <= Height; ++side) {
+                const int expected = side == c.side && c.stored != kRefused ? c.stored : before[side];
+                EXPECT_EQ(after[side], expected) << "side " << side;
+            }
+            if (c.stored == kRefused) {
+                EXPECT_EQ(boxes.Texts(), QStringList{PageExchange::kEnterNumberText});
+                EXPECT_EQ(edit->text(), shownBefore[c.side]);
+            } else {
+                EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(QStringLiteral(" / ")).toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PagesInFrameTest, RotationIsReducedAndTheLockBoxDisablesTheEdits)
