@@ -3,7 +3,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 CEnumPrinters::~CEnumPrinters() = default;
 
@@ -14,12 +13,14 @@ void CEnumPrinters::ReadPrinters()
     m_locations.clear();
     m_shares.clear();
     m_ports.clear();
+    m_queues.clear();
     m_bLoaded = true;
     // The printing system tells neither share names nor ports: those
     // entries stay empty.
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo& info : printers)
-        AddPrinter(info.printerName(), info.location(), QString(), QString());
+    for (const PrintQueueInfo& queue : ThePrintSystem().Queues()) {
+        AddPrinter(queue.name, queue.location, QString(), QString());
+        m_queues.last() = queue;
+    }
 }
 
 void CEnumPrinters::AddPrinter(const QString& name, const QString& location, const QString& share,
@@ -30,6 +31,11 @@ void CEnumPrinters::AddPrinter(const QString& name, const QString& location, con
     m_locations.append(location);
     m_shares.append(share);
     m_ports.append(port);
+    PrintQueueInfo queue;
+    queue.name = name;
+    queue.location = location;
+    queue.bFound = true;
+    m_queues.append(queue);
     ++m_nCount;
 }
 
@@ -47,7 +53,7 @@ const QStringList& CEnumPrinters::GetPrinterNames()
 
 QString CEnumPrinters::GetDefaultPrinterName() const
 {
-    return QPrinterInfo::defaultPrinterName();
+    return ThePrintSystem().DefaultQueueName();
 }
 
 QString CEnumPrinters::Entry(const QStringList& list, int i)
@@ -81,6 +87,17 @@ QString CEnumPrinters::GetPrinterShare(int i)
     return Entry(m_shares, i);
 }
 
+PrintQueueInfo CEnumPrinters::GetPrinterQueue(int i)
+{
+    EnsureRead();
+    if (i < 0 || i >= m_queues.size()) {
+        PrintQueueInfo none;
+        none.name = GetPrinterName(i);
+        return none;
+    }
+    return m_queues.at(i);
+}
+
 bool CEnumPrinters::SetNewPrinter(QPrinter& settings, int i)
 {
     return MakePrinterHandles(settings, GetPrinterName(i), QStringLiteral("winspool"), GetPrinterPort(i));
@@ -92,25 +109,21 @@ bool CEnumPrinters::MakePrinterHandles(QPrinter& settings, const QString& device
     Q_UNUSED(driver);
     Q_UNUSED(port);
     // 1. Open the printer by its name.
-    const QPrinterInfo info = QPrinterInfo::printerInfo(device);
-    if (device.isEmpty() || info.isNull())
+    PrintSystem& system = ThePrintSystem();
+    if (device.isEmpty())
+        return false;
+    const PrintQueueInfo queue = system.Describe(device);
+    if (!queue.bFound)
         return false;
 
     // 2, 3. Its own current settings: its default paper, portrait.
-    const QString oldName = settings.printerName();
     const QPageLayout oldLayout = settings.pageLayout();
-    settings.setPrinterName(device);
-    if (settings.printerName() != device) {
+    if (!system.UseQueue(settings, device)) {
         // The printing system refused it: keep what was there.
-        settings.setPrinterName(oldName);
         settings.setPageLayout(oldLayout);
         return false;
     }
-    QPageSize paper = info.defaultPageSize();
-    if (!paper.isValid())
-        paper = settings.pageLayout().pageSize();
-    if (paper.isValid())
-        settings.setPageSize(paper);
     settings.setPageOrientation(QPageLayout::Portrait);
+    PrintQueue::TakeDefaultPaper(settings, queue);
     return true;
 }

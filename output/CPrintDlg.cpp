@@ -3,6 +3,7 @@
 #include "widgets/CLabel.h"
 #include "app/CLumettoApp.h"
 #include "document/CSizeCatalogue.h"
+#include "output/PrintQueue.h"
 #include "output/PrinterQueries.h"
 #include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
@@ -188,6 +189,11 @@ CPrintDlg::CPrintDlg(QWidget* parent)
     SetControlId(m_lblSheetSize, IDC_STATIC_SHEET_SIZE, "SheetSizeLabel");
     m_lblSheetSize->SetDlgCtrlID(IDC_STATIC_SHEET_SIZE);
     m_lblSheetSize->setMinimumHeight(36);
+    m_lblPrinterState = new QLabel(this);
+    m_lblPrinterState->setObjectName(QStringLiteral("PrinterStateText"));
+    m_lblPrinterState->setWordWrap(true);
+    m_lblPrinterState->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    m_lblPrinterState->hide();
     auto* printerLayout = new QGridLayout(grpPrinter);
     printerLayout->addWidget(m_cboPrinter, 0, 0, 1, 2);
     printerLayout->addWidget(m_btnPageSetup, 1, 0);
@@ -307,6 +313,7 @@ CPrintDlg::CPrintDlg(QWidget* parent)
     columns->addWidget(m_grpLayout, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
+    layout->addWidget(m_lblPrinterState);
     layout->addWidget(m_txtStatus);
     layout->addLayout(buttons);
 
@@ -505,18 +512,50 @@ int CPrintDlg::FindPrinterEntry(const QStringList& entries, const QString& name)
 
 void CPrintDlg::FillPrinterList()
 {
+    // The queues as they are now: one added, paused or gone since the last
+    // time shows so. An entry names its queue, and says why it cannot
+    // print when it cannot.
     m_cboPrinter->clear();
     if (CLumettoApp* app = AfxGetApp()) {
+        app->m_printers.ReadPrinters();
         const int count = app->m_printers.GetPrinterCount();
-        for (int i = 0; i < count; ++i)
-            m_cboPrinter->addItem(app->m_printers.GetPrinterName(i));
+        for (int i = 0; i < count; ++i) {
+            const PrintQueueInfo queue = app->m_printers.GetPrinterQueue(i);
+            QString text = app->m_printers.GetPrinterName(i);
+            const QString words = PrintQueue::StateWords(queue);
+            if (!words.isEmpty())
+                text += QStringLiteral(" (") + words + QStringLiteral(")");
+            m_cboPrinter->addItem(text, app->m_printers.GetPrinterName(i));
+        }
     }
-    QStringList entries;
-    for (int i = 0; i < m_cboPrinter->count(); ++i)
-        entries.append(m_cboPrinter->itemText(i));
-    m_cboPrinter->setCurrentIndex(FindPrinterEntry(entries, PrinterQueries::GetPrinterName()));
+    m_cboPrinter->setCurrentIndex(FindPrinterEntry(PrinterEntries(), PrinterQueries::GetPrinterName()));
+    UpdatePrinterState();
     UpdatePrinterSheet();
     Repaint();
+}
+
+QStringList CPrintDlg::PrinterEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < m_cboPrinter->count(); ++i)
+        entries.append(m_cboPrinter->itemData(i).toString());
+    return entries;
+}
+
+void CPrintDlg::UpdatePrinterState()
+{
+    // The chosen entry as the list was read; a queue the settings name but
+    // the list lacks is asked after.
+    QString note;
+    const QString name = PrinterQueries::GetPrinterName();
+    CLumettoApp* app = AfxGetApp();
+    const int index = m_cboPrinter->currentIndex();
+    if (app && index >= 0)
+        note = PrintQueue::StateNote(app->m_printers.GetPrinterQueue(index));
+    else if (name != QStringLiteral("Failed"))
+        note = PrintQueue::StateNote(ThePrintSystem().Describe(name));
+    m_lblPrinterState->setText(note);
+    m_lblPrinterState->setVisible(!note.isEmpty());
 }
 
 void CPrintDlg::UpdatePrinterSheet()
@@ -545,11 +584,12 @@ void CPrintDlg::UpdatePrinterSheet()
     m_lblSheetSize->SetTextColor(qRgb(64, 128, 255)).SetFontSize(10);
     m_lblSheetSize->SetText(text);
 
-    // 5. The sheet in hundredths of an inch; never a zero size.
+    // 5. The sheet to the nearest hundredth of an inch (A4's 8.2677 inches
+    // are 827); never a zero size.
     const float sheetWidth = width * 100;
     const float sheetHeight = height * 100;
-    m_nSheetWidth = sheetWidth >= 1.0f && sheetWidth < 1.0e9f ? int(sheetWidth) : 850;
-    m_nSheetHeight = sheetHeight >= 1.0f && sheetHeight < 1.0e9f ? int(sheetHeight) : 1100;
+    m_nSheetWidth = sheetWidth >= 1.0f && sheetWidth < 1.0e9f ? int(std::lround(sheetWidth)) : 850;
+    m_nSheetHeight = sheetHeight >= 1.0f && sheetHeight < 1.0e9f ? int(std::lround(sheetHeight)) : 1100;
 }
 
 QString CPrintDlg::SheetNameOf(const QString& rowName)
@@ -631,13 +671,24 @@ void CPrintDlg::UpdateSheetCount()
 void CPrintDlg::OnCbnSelchangePrinter()
 {
     const int index = m_cboPrinter->currentIndex();
-    if (index >= 0 && !PrinterQueries::SelectPrinter(index)) {
-        // The printer could not be taken: show the one still in use.
-        QStringList entries;
-        for (int i = 0; i < m_cboPrinter->count(); ++i)
-            entries.append(m_cboPrinter->itemText(i));
-        m_cboPrinter->setCurrentIndex(FindPrinterEntry(entries, PrinterQueries::GetPrinterName()));
+    if (index >= 0) {
+        // Another printer keeps the orientation the dialog had: the layout
+        // was chosen for it.
+        const int orientation = PrinterQueries::GetPrinterOrientation();
+        if (PrinterQueries::SelectPrinter(index)) {
+            PrinterQueries::SetPrinterOrientation(orientation);
+        } else {
+            // The queue went after the list was read: say so, and show the
+            // list as it is now, with the printer still in use.
+            const QStringList entries = PrinterEntries();
+            PrintQueueInfo gone;
+            gone.name = index < entries.size() ? entries.at(index) : QString();
+            AfxMessageBox(PrintQueue::StateNote(gone), MB_OK | MB_ICONEXCLAMATION);
+            FillPrinterList();
+            return;
+        }
     }
+    UpdatePrinterState();
     UpdatePrinterSheet();
     Repaint();
 }

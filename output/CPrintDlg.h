@@ -129,6 +129,9 @@ public:
     void OnInitDialog();
     void FillPrinterList();
     void UpdatePrinterSheet();
+    // Names the chosen queue below the list when it is paused, does not
+    // take jobs or has gone; hides the note otherwise.
+    void UpdatePrinterState();
     void UpdateStatusText();
     void UpdateSheetCount();
     // Over catalogue rows first..last: the first label sheet of the design's
@@ -185,6 +188,8 @@ public:
     QRadioButton* PortraitRadio() const { return m_radPortrait; }
     QRadioButton* LandscapeRadio() const { return m_radLandscape; }
     QPushButton* PageSetupButton() const { return m_btnPageSetup; }
+    // The note on the chosen queue (hidden while it prints).
+    QLabel* PrinterStateText() const { return m_lblPrinterState; }
     QCheckBox* CropMarksCheck() const { return m_chkCropMarks; }
     QCheckBox* CornerMarksCheck() const { return m_chkCornerMarks; }
     QLineEdit* StartRowEdit() const { return m_edtStartRow; }
@@ -216,6 +221,8 @@ private:
     // off the paper and the user goes back to the dialog.
     bool ReadFields();
     void SelectGrid();
+    // The printer names of the list's entries, in order.
+    QStringList PrinterEntries() const;
     void OnEnChangeStart(QLineEdit* edit, QComboBox* grid, int& start);
     void Repaint();
     // The layout of the members as the dialog starts (no grid counts as one
@@ -225,6 +232,7 @@ private:
     bool FieldLayout(PrintLayout& layout) const;
 
     QString m_strSheetName;
+    QLabel* m_lblPrinterState = nullptr;
     QRadioButton* m_radPortrait = nullptr;
     QRadioButton* m_radLandscape = nullptr;
     QButtonGroup* m_grpOrientation = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/CLumettoApp.h"
 #include "output/CEnumPrinters.h"
+#include "output/PrintQueue.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -74,6 +75,17 @@ bool IsUnnamedMetricCode(int code)
 
 }   // namespace
 
+QSizeF PaperInches(const QPageSize& paper)
+{
+    const QSizeF size = paper.definitionSize();
+    switch (paper.definitionUnits()) {
+    case QPageSize::Inch: return size;
+    case QPageSize::Millimeter: return size / 25.4;
+    case QPageSize::Point: return size / 72.0;
+    default: return paper.size(QPageSize::Point) / 72.0;
+    }
+}
+
 QPrinter* DefaultSettings()
 {
     CLumettoApp* app = AfxGetApp();
@@ -89,12 +101,23 @@ QPrinter* DefaultSettings()
 
 void FillFromSystem(QPrinter& settings)
 {
-    // A printer of the system comes with its own paper already; without
-    // one, the settings print to a file on a Letter sheet.
-    if (!settings.printerName().isEmpty())
+    // The queue the settings print to, or else the system's default queue;
+    // its own default paper from the start, not the paper the settings
+    // happen to begin with. Without a queue, the settings print to a file
+    // on a Letter sheet.
+    PrintSystem& system = ThePrintSystem();
+    QString queue = system.QueueOf(settings);
+    if (queue.isEmpty()) {
+        const QString byDefault = system.DefaultQueueName();
+        if (!byDefault.isEmpty() && system.UseQueue(settings, byDefault))
+            queue = byDefault;
+    }
+    if (queue.isEmpty()) {
+        settings.setPageSize(QPageSize(QPageSize::Letter));
+        settings.setPageOrientation(QPageLayout::Portrait);
         return;
-    settings.setPageSize(QPageSize(QPageSize::Letter));
-    settings.setPageOrientation(QPageLayout::Portrait);
+    }
+    PrintQueue::TakeDefaultPaper(settings, system.Describe(queue));
 }
 
 int GetPrinterOrientation(const QPrinter* settings)
@@ -141,9 +164,12 @@ bool SelectPrinter(int index)
 
 QString GetPrinterName(const QPrinter* settings)
 {
-    if (!settings || settings->printerName().isEmpty())
+    if (!settings)
         return QStringLiteral("Failed");
-    return settings->printerName();
+    QString name = ThePrintSystem().QueueOf(*settings);
+    if (name.isEmpty())
+        name = settings->printerName();
+    return name.isEmpty() ? QStringLiteral("Failed") : name;
 }
 
 QString GetPrinterName()
@@ -182,14 +208,16 @@ void GetPrinterPaperInfo(const QPrinter* settings, float& width, float& height, 
         PaperCodeInfo(paper.windowsId(), fallbackName, unit);
     }
 
-    // 3. The whole sheet as it lies, in inches; never a zero size.
-    const QRectF sheet = layout.fullRect(QPageLayout::Inch);
+    // 3. The whole sheet as it lies, in inches, from the paper's own size
+    // (A4 is 210 x 297 mm, not the inches rounded to hundredths); never a
+    // zero size.
+    const QSizeF sheet = paper.isValid() ? PaperInches(paper) : QSizeF();
     if (sheet.width() > 0.0 && sheet.height() > 0.0) {
         width = float(sheet.width());
         height = float(sheet.height());
-    } else if (layout.orientation() == QPageLayout::Landscape) {
-        std::swap(width, height);
     }
+    if (layout.orientation() == QPageLayout::Landscape)
+        std::swap(width, height);
 
     // 4. A paper without a name of its own takes the code's.
     if (formName.isEmpty())

@@ -12,9 +12,11 @@
 
 #include "output/PrintLayout.h"
 
+#include <QSizeF>
 #include <QString>
 
 class CEnumPrinters;
+class QPageSize;
 class QPrinter;
 
 namespace PrinterQueries {
@@ -30,8 +32,9 @@ constexpr float kDefaultSheetHeight = 11.0f;
 // The running application's default printer settings, filled from the
 // system on first use; nullptr without an application.
 QPrinter* DefaultSettings();
-// Fills fresh settings from the system: the default printer with its own
-// paper, or, with no printer installed, a Letter sheet in portrait.
+// Fills fresh settings from the system: the queue they print to (or the
+// system's default queue) with that queue's own default paper, or, with no
+// queue, a Letter sheet in portrait.
 void FillFromSystem(QPrinter& settings);
 
 // 1 portrait, 2 landscape; -1 without settings.
@@ -55,6 +58,10 @@ QString GetPrinterName();
 // kUnitMetric, from the paper code; the caller presets kUnitInch). Without
 // settings: no name, unit as preset and the default Letter sheet.
 void GetPrinterPaperInfo(const QPrinter* settings, float& width, float& height, QString& formName, int& unit);
+
+// The size of a paper in inches, from the size it is defined by (so A4 is
+// exactly 210 x 297 mm), in portrait.
+QSizeF PaperInches(const QPageSize& paper);
 
 // The name and unit of a Windows paper code (DMPAPER_*): a name for the
 // paper sizes that have one, empty otherwise; the unit of every code.

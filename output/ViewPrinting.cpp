@@ -8,18 +8,22 @@
 #include "elements/HatchPatterns.h"
 #include "output/CPrintDlg.h"
 #include "output/PageRenderer.h"
+#include "output/PrintQueue.h"
 #include "output/PrinterQueries.h"
 #include "output/SheetPrinting.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 
 #include <QAction>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +75,66 @@ QPrinter& PrinterSettings(std::unique_ptr<QPrinter>& own)
     own = std::make_unique<QPrinter>();
     PrinterQueries::FillFromSystem(*own);
     return *own;
+}
+
+// The name a job carries to the queue: the publication's title, the
+// document's name without its folder.
+QString JobName(const CLumettoDoc& doc)
+{
+    const QString title = doc.GetTitle().trimmed();
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+// The sheet the print options laid the labels out on, kept across the
+// print dialog: that dialog puts a queue's default paper back into the
+// settings when it closes, and the job must print on the paper the print
+// options showed.
+class KeptSheet {
+public:
+    explicit KeptSheet(const QPrinter& printer)
+        : m_paper(printer.pageLayout().pageSize()), m_orientation(printer.pageLayout().orientation())
+    {
+    }
+    void PutBack(QPrinter& printer) const
+    {
+        if (m_paper.isValid() && !m_paper.isEquivalentTo(printer.pageLayout().pageSize()))
+            printer.setPageSize(m_paper);
+        printer.setPageOrientation(m_orientation);
+    }
+
+private:
+    QPageSize m_paper;
+    QPageLayout::Orientation m_orientation;
+};
+
+// Prints through print() to the printer and says what became of the job: a
+// queue that is gone or takes no jobs is named and nothing prints; a job the
+// system refused is named with its reason; a job left waiting in a paused
+// queue is named too. Printing to a file says nothing. False when print()
+// failed with no queue to blame.
+bool PrintAndReport(QPrinter& printer, const std::function<bool()>& print)
+{
+    PrintSystem& system = ThePrintSystem();
+    const QString queue = system.QueueOf(printer);
+    bool bPaused = false;
+    if (!queue.isEmpty()) {
+        const PrintQueueInfo info = system.Describe(queue);
+        const QString refusal = PrintQueue::RefusalBeforeJob(info);
+        if (!refusal.isEmpty()) {
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+            return true;
+        }
+        bPaused = info.state == PrintQueueInfo::kPaused;
+    }
+    const bool bPrinted = print();
+    if (queue.isEmpty())
+        return bPrinted;
+    const QString reason = system.LastJobRefusal();
+    if (!bPrinted || !reason.isEmpty())
+        AfxMessageBox(PrintQueue::RefusedJobMessage(queue, reason), MB_OK | MB_ICONEXCLAMATION);
+    else if (bPaused)
+        AfxMessageBox(PrintQueue::WaitingJobNote(queue), MB_OK | MB_ICONINFORMATION);
+    return true;
 }
 
 } // namespace
@@ -132,15 +196,18 @@ void CLumettoView::OnFilePrint()
 
         std::unique_ptr<QPrinter> own;
         QPrinter& printer = PrinterSettings(own);
+        printer.setDocName(JobName(*doc));
         CPrintInfo info;
         OnPreparePrinting(&info);
         printer.setPrintRange(QPrinter::AllPages);
         printer.setFromTo(0, 0);
+        const KeptSheet sheet(printer);
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(info.m_nMinPage, info.m_nMaxPage);
         if (RunModalDialog(dialog) != QDialog::Accepted)
             return;
-        if (!PrintSheets(printer, false))
+        sheet.PutBack(printer);
+        if (!PrintAndReport(printer, [this, &printer] { return PrintSheets(printer, false); }))
             ShowUnexpectedError();
     } catch (...) {
         ShowUnexpectedError();

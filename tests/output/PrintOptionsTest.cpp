@@ -4,6 +4,7 @@
 // printer settings are a Letter sheet printing to a file.
 
 #include "ElementTestSupport.h"
+#include "FakePrintSystem.h"
 #include "TestSupport.h"
 
 #include "widgets/CLabel.h"
@@ -362,17 +363,43 @@ TEST_F(PrintOptions, SheetTextFollowsTheLetterDefaultAndOrientation)
     EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), 2);
 }
 
-TEST_F(PrintOptions, MetricPaperIsShownInCentimetres)
+TEST_F(PrintOptions, PaperIsShownAtItsOwnSize)
 {
-    PrinterQueries::DefaultSettings()->setPageSize(QPageSize(QPageSize::A4));
-    CPrintDlg d;
-    Prepare(d, 850, 1100, 0);
-    QString text;
-    RunScripted(d, [&](CPrintDlg& dlg) { text = LabelText(dlg.m_lblSheetSize); });
-    // A4 is 8.27 x 11.69 in.
-    EXPECT_EQ(text, QStringLiteral("Printer Sheet: A4 \n(21.01 x 29.69 cm)"));
-    EXPECT_EQ(d.m_nSheetWidth, 827);
-    EXPECT_EQ(d.m_nSheetHeight, 1169);
+    // Each paper at the size it is made in: A4 is 21.0 x 29.7 cm, not the
+    // inches rounded to hundredths and turned back into centimetres.
+    const struct {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        const char* size;
+        int width;   // hundredths of an inch
+        int height;
+    } cases[] = {
+        {QPageSize::A4, QPageLayout::Portrait, "(21.00 x 29.70 cm)", 827, 1169},
+        {QPageSize::A4, QPageLayout::Landscape, "(29.70 x 21.00 cm)", 1169, 827},
+        {QPageSize::A5, QPageLayout::Portrait, "(14.80 x 21.00 cm)", 583, 827},
+        {QPageSize::A3, QPageLayout::Portrait, "(29.70 x 42.00 cm)", 1169, 1654},
+        {QPageSize::Legal, QPageLayout::Portrait, "(8.50 x 14.00 in)", 850, 1400},
+        {QPageSize::ExecutiveStandard, QPageLayout::Portrait, "(7.25 x 10.50 in)", 725, 1050},
+    };
+    for (const auto& c : cases) {
+        const QPageSize paper(c.paper);
+        SCOPED_TRACE(paper.name().toStdString());
+        PrinterQueries::DefaultSettings()->setPageSize(paper);
+        PrinterQueries::DefaultSettings()->setPageOrientation(c.orientation);
+        CPrintDlg d;
+        Prepare(d, 850, 1100, 0);
+        QString text;
+        // Category 0 opens in portrait: the landscape case is picked.
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            if (c.orientation == QPageLayout::Landscape)
+                Click(dlg.LandscapeRadio());
+            text = LabelText(dlg.m_lblSheetSize);
+        });
+        EXPECT_EQ(text, QStringLiteral("Printer Sheet: ") + paper.name() + QStringLiteral(" \n")
+                            + QString::fromLatin1(c.size));
+        EXPECT_EQ(d.m_nSheetWidth, c.width);
+        EXPECT_EQ(d.m_nSheetHeight, c.height);
+    }
 }
 
 TEST_F(PrintOptions, EachCategoryOpensInItsOrientation)
@@ -551,6 +578,212 @@ TEST_F(PrintOptions, PageSetupRunsAndTheSheetIsReadAgain)
     EXPECT_EQ(nestedClass, QStringLiteral("QPageSetupDialog"));
     EXPECT_TRUE(text.endsWith(QStringLiteral("(8.50 x 14.00 in)"))) << text.toStdString();
     EXPECT_EQ(d.m_nSheetHeight, 1400);
+}
+
+// ---------------------------------------------------------------------------
+// The printer list: queues as the printing system describes them
+
+namespace {
+
+// The entries of a list as they read.
+QStringList Entries(const QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return entries;
+}
+
+// A print server with a Letter queue (its default) and an A4 queue.
+class PrintQueues : public ::testing::Test {
+protected:
+    PrintQueues()
+    {
+        system.Add(QStringLiteral("Letter Queue"), QPageSize::Letter);
+        system.Add(QStringLiteral("A4 Queue"), QPageSize::A4);
+    }
+    // Made before the application, whose settings are filled from it.
+    FakePrintSystem system;
+    CLumettoApp app;
+    MessageBoxRecorder messages;
+};
+
+}   // namespace
+
+TEST(PrintQueuesFirstOpening, ShowsTheDefaultQueuesOwnPaper)
+{
+    // The settings start on the default queue with a paper of their own
+    // (Qt's start as A4 whatever the queue's paper is), or on no queue at
+    // all; from the first opening the print options show, and the job
+    // gets, the default queue's own paper.
+    const struct {
+        const char* queue;
+        QPageSize::PageSizeId queuePaper;
+        QPageSize::PageSizeId startPaper;
+        bool bStartOnQueue;
+        const char* size;
+        int width;
+    } cases[] = {
+        {"Letter Queue", QPageSize::Letter, QPageSize::A4, true, "(8.50 x 11.00 in)", 850},
+        {"A4 Queue", QPageSize::A4, QPageSize::Letter, true, "(21.00 x 29.70 cm)", 827},
+        {"A4 Queue", QPageSize::A4, QPageSize::Letter, false, "(21.00 x 29.70 cm)", 827},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.queue << (c.bStartOnQueue ? " set" : " unset"));
+        FakePrintSystem system;
+        system.Add(QString::fromLatin1(c.queue), c.queuePaper);
+        system.Add(QStringLiteral("Other Queue"), QPageSize::Legal);
+        CLumettoApp app;
+        MessageBoxRecorder messages;
+        QPrinter* settings = app.GetPrinter();
+        settings->setPageSize(QPageSize(c.startPaper));
+        if (c.bStartOnQueue) {
+            ASSERT_TRUE(system.UseQueue(*settings, QString::fromLatin1(c.queue)));
+        }
+
+        CPrintDlg d;
+        Prepare(d, 850, 1100, 0);
+        QString text;
+        QString entry;
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            text = LabelText(dlg.m_lblSheetSize);
+            entry = dlg.m_cboPrinter->currentText();
+        });
+        EXPECT_EQ(entry, QString::fromLatin1(c.queue));
+        EXPECT_EQ(text, QStringLiteral("Printer Sheet: ") + QPageSize(c.queuePaper).name() + QStringLiteral(" \n")
+                            + QString::fromLatin1(c.size));
+        EXPECT_EQ(d.m_nSheetWidth, c.width);
+        // The job prints on it.
+        EXPECT_TRUE(settings->pageLayout().pageSize().isEquivalentTo(QPageSize(c.queuePaper)));
+        EXPECT_EQ(system.QueueOf(*settings), QString::fromLatin1(c.queue));
+    }
+}
+
+TEST_F(PrintQueues, AnotherPrinterKeepsTheOrientation)
+{
+    // Landscape chosen by hand, and a booklet's landscape: the other
+    // queue's sheet lies the same way, with that queue's own paper.
+    const struct {
+        int category;
+        bool bClickLandscape;
+    } cases[] = {{0, true}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        ASSERT_TRUE(system.UseQueue(*PrinterQueries::DefaultSettings(), QStringLiteral("Letter Queue")));
+        CPrintDlg d;
+        Prepare(d, 400, 300, c.category);
+        bool bLandscape = false;
+        QString text;
+        QString entry;
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            if (c.bClickLandscape)
+                Click(dlg.LandscapeRadio());
+            ASSERT_TRUE(dlg.LandscapeRadio()->isChecked());
+            Choose(dlg.m_cboPrinter, 1);
+            bLandscape = dlg.LandscapeRadio()->isChecked();
+            text = LabelText(dlg.m_lblSheetSize);
+            entry = dlg.m_cboPrinter->currentText();
+            Click(dlg.OkButton());
+        });
+        EXPECT_EQ(entry, QStringLiteral("A4 Queue"));
+        EXPECT_EQ(system.QueueOf(*PrinterQueries::DefaultSettings()), QStringLiteral("A4 Queue"));
+        EXPECT_TRUE(bLandscape);
+        EXPECT_EQ(PrinterQueries::GetPrinterOrientation(), PrinterQueries::kLandscape);
+        EXPECT_EQ(text, QStringLiteral("Printer Sheet: A4 \n(29.70 x 21.00 cm)"));
+        EXPECT_EQ(d.m_nSheetWidth, 1169);
+        EXPECT_EQ(d.m_nSheetHeight, 827);
+        EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(PrintQueues, TheListIsReadEachTimeTheDialogOpens)
+{
+    auto entriesOnOpening = [this] {
+        CPrintDlg d;
+        Prepare(d, 850, 1100, 0);
+        QStringList entries;
+        RunScripted(d, [&](CPrintDlg& dlg) { entries = Entries(dlg.m_cboPrinter); });
+        return entries;
+    };
+    EXPECT_EQ(entriesOnOpening(), (QStringList{"Letter Queue", "A4 Queue"}));
+    // A queue deleted, another added, while the program runs.
+    system.Remove(QStringLiteral("A4 Queue"));
+    system.Add(QStringLiteral("Photo Queue"), QPageSize::A5);
+    EXPECT_EQ(entriesOnOpening(), (QStringList{"Letter Queue", "Photo Queue"}));
+}
+
+TEST_F(PrintQueues, QueuesThatCannotPrintAreNamed)
+{
+    system.Add(QStringLiteral("Paused Queue"), QPageSize::Letter).state = PrintQueueInfo::kPaused;
+    system.Add(QStringLiteral("Closed Queue"), QPageSize::Letter).bAcceptingJobs = false;
+    system.Add(QStringLiteral("Gone Queue"), QPageSize::Letter);
+    const struct {
+        const char* queue;
+        const char* note;   // empty: none shown
+    } cases[] = {
+        {"Letter Queue", ""},
+        {"Paused Queue", "The printer \"Paused Queue\" is paused: jobs wait in its queue until it is resumed."},
+        {"Closed Queue", "The printer \"Closed Queue\" does not accept jobs at present."},
+        // Deleted after the settings took it (or the printing system
+        // stopped): no entry is chosen, and the note says why.
+        {"Gone Queue", "The printer \"Gone Queue\" is not available: it is no longer set up, or the printing "
+                       "system is not running."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const QString name = QString::fromLatin1(c.queue);
+        ASSERT_TRUE(system.UseQueue(*PrinterQueries::DefaultSettings(), name));
+        const bool bGone = name == QStringLiteral("Gone Queue");
+        if (bGone)
+            system.Remove(name);
+        CPrintDlg d;
+        Prepare(d, 850, 1100, 0);
+        QStringList entries;
+        QString entry;
+        QString note;
+        bool bNoteShown = false;
+        QStringList clipped;
+        RunScripted(d, [&](CPrintDlg& dlg) {
+            ProcessEvents();
+            entries = Entries(dlg.m_cboPrinter);
+            entry = dlg.m_cboPrinter->currentText();
+            note = dlg.PrinterStateText()->text();
+            bNoteShown = dlg.PrinterStateText()->isVisible();
+            clipped = ClippedTexts(&dlg);
+        });
+        QStringList expected{"Letter Queue", "A4 Queue", "Paused Queue (paused)", "Closed Queue (not accepting jobs)"};
+        if (!bGone)
+            expected << QStringLiteral("Gone Queue");
+        EXPECT_EQ(entries, expected);
+        if (bGone)
+            EXPECT_TRUE(entry.isEmpty()) << entry.toStdString();
+        else
+            EXPECT_TRUE(entry.startsWith(name)) << entry.toStdString();
+        EXPECT_EQ(note, QString::fromLatin1(c.note));
+        EXPECT_EQ(bNoteShown, *c.note != 0);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'|').toStdString();
+    }
+}
+
+TEST_F(PrintQueues, AQueueGoneSinceTheListWasReadIsNamedWhenPicked)
+{
+    ASSERT_TRUE(system.UseQueue(*PrinterQueries::DefaultSettings(), QStringLiteral("Letter Queue")));
+    CPrintDlg d;
+    Prepare(d, 850, 1100, 0);
+    QStringList entries;
+    QString entry;
+    RunScripted(d, [&](CPrintDlg& dlg) {
+        system.Remove(QStringLiteral("A4 Queue"));
+        Choose(dlg.m_cboPrinter, 1);
+        entries = Entries(dlg.m_cboPrinter);
+        entry = dlg.m_cboPrinter->currentText();
+    });
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("The printer \"A4 Queue\" is not available: it is no "
+                                                          "longer set up, or the printing system is not running.")});
+    // The list as it is now, on the printer still in use.
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Letter Queue")});
+    EXPECT_EQ(entry, QStringLiteral("Letter Queue"));
+    EXPECT_EQ(system.QueueOf(*PrinterQueries::DefaultSettings()), QStringLiteral("Letter Queue"));
 }
 
 // ---------------------------------------------------------------------------

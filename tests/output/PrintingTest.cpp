@@ -4,6 +4,7 @@
 // view's Print and Print Preview commands printing to a PDF file.
 
 #include "ElementTestSupport.h"
+#include "FakePrintSystem.h"
 #include "PdfReading.h"
 #include "TestSupport.h"
 
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -523,6 +525,8 @@ struct ViewPrinting : ::testing::Test {
     QStringList dialogs;
     QString pagesToPrint = QStringLiteral("4");
     bool acceptPrint = true;
+    // What the print dialog does to the printer it was given, if anything.
+    std::function<void(QPrinter&)> printDialogChanges;
     int previewPages = -1;
     bool printFromPreview = false;
     // Dialogs that ran on their own, past the program's dialog seam: named
@@ -545,8 +549,10 @@ struct ViewPrinting : ::testing::Test {
                 options->OnOK();
                 return d.result();
             }
-            if (qobject_cast<QPrintDialog*>(&d)) {
+            if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
                 dialogs << QStringLiteral("print");
+                if (printDialogChanges)
+                    printDialogChanges(*print->printer());
                 return int(acceptPrint ? QDialog::Accepted : QDialog::Rejected);
             }
             if (qobject_cast<QPrintPreviewDialog*>(&d)) {
@@ -822,4 +828,83 @@ TEST_F(ViewPrinting, MergedQuarterCardsPrintEveryRecord)
             printed << word.text;
     printed.sort();
     EXPECT_EQ(printed, names);
+}
+
+TEST_F(ViewPrinting, EachJobCarriesThePublicationsName)
+{
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    pagesToPrint = QStringLiteral("1");
+    for (const char* title : {"Spring Fair.kvdf", "Untitled2"}) {
+        doc.SetTitle(QString::fromLatin1(title));
+        view->OnFilePrint();
+        EXPECT_EQ(PrinterQueries::DefaultSettings()->docName(), QString::fromLatin1(title));
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+    }
+}
+
+TEST_F(ViewPrinting, ThePaperTheOptionsShowIsThePaperPrintedOn)
+{
+    // Legal chosen in Page Setup; the print dialog, as it closes, puts the
+    // queue's default paper back (Letter, across): the sheets still print
+    // on Legal, upright, as the print options showed.
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    doc.m_nPageCount = 1;
+    pagesToPrint = QStringLiteral("1");
+    PrinterQueries::DefaultSettings()->setPageSize(QPageSize(QPageSize::Legal));
+    printDialogChanges = [](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
+    };
+    view->OnFilePrint();
+    EXPECT_EQ(dialogs, (QStringList{"options", "print"}));
+    EXPECT_EQ(doc.m_nSheetWidth, 850);
+    EXPECT_EQ(doc.m_nSheetHeight, 1400);
+    const QImage sheet = PdfPageImage(pdf, 1, 72);
+    EXPECT_EQ(sheet.size(), QSize(612, 1008));
+}
+
+TEST_F(ViewPrinting, QueuesThatCannotTakeTheJobAreNamed)
+{
+    doc.m_elements = {Box(1, {60, 60, 80, 80}, kRed)};
+    pagesToPrint = QStringLiteral("1");
+    FakePrintSystem system;
+    system.Add(QStringLiteral("Office"), QPageSize::Letter);
+    system.Add(QStringLiteral("Paused"), QPageSize::Letter).state = PrintQueueInfo::kPaused;
+    system.Add(QStringLiteral("Closed"), QPageSize::Letter).bAcceptingJobs = false;
+    system.Add(QStringLiteral("Gone"), QPageSize::Letter);
+    const struct {
+        const char* queue;
+        const char* refusal;   // what the system says of the job
+        bool bPrinted;         // the sheets were drawn and sent
+        const char* message;   // empty: none
+    } cases[] = {
+        {"Office", "", true, ""},
+        {"Paused", "", true,
+         "The job went to the printer \"Paused\", which is paused: it waits in the queue until the printer is "
+         "resumed."},
+        {"Closed", "", false, "The printer \"Closed\" does not accept jobs at present, so nothing was printed."},
+        {"Office", "Destination \"Office\" is not accepting jobs.", true,
+         "The printer \"Office\" refused the job, so nothing was printed.\n\n"
+         "Destination \"Office\" is not accepting jobs."},
+        // Deleted, or the printing system stopped, after it was chosen.
+        {"Gone", "", false,
+         "The printer \"Gone\" is not available, so nothing was printed.\n\n"
+         "It is no longer set up, or the printing system is not running."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const QString name = QString::fromLatin1(c.queue);
+        QFile::remove(pdf);
+        boxes.Clear();
+        system.RefuseJobs(QString::fromLatin1(c.refusal));
+        ASSERT_TRUE(system.UseQueue(*PrinterQueries::DefaultSettings(), name));
+        if (name == QStringLiteral("Gone"))
+            system.Remove(name);
+        view->OnFilePrint();
+        EXPECT_EQ(QFile::exists(pdf), c.bPrinted);
+        if (*c.message)
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromLatin1(c.message)});
+        else
+            EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+    }
 }
