@@ -568,6 +568,22 @@ QList<CLumettoDoc*> CMainFrame::GetDocuments() const
 
 // Window events ------------------------------------------------------------
 
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        // The window is in front again (a dialog over it closed). When the
+        // control that had the keyboard went meanwhile (an in-place edit the
+        // dialog ended, a page window the pane rebuilt), the keyboard goes
+        // to the design view in front, not to the window's first control.
+        QWidget* focus = focusWidget();
+        if (!focus || !focus->isVisible())
+            if (CLumettoView* view = GetActiveView())
+                view->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return handled;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Nothing closes while a long operation runs on the publications.

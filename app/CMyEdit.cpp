@@ -56,6 +56,12 @@ void CMyEdit::EndEdit()
         return;
     m_bEnded = true;
     const QString text = GetWindowText();
+    // The keyboard the editor holds in its window goes back to the view:
+    // at once when the window is in front, or when it comes back to the
+    // front after the dialog or window that ended the edit. Left to itself,
+    // the window would hand it to its first control instead.
+    if (m_pFocusTarget && window()->focusWidget() == this)
+        m_pFocusTarget->setFocus(Qt::OtherFocusReason);
     hide();
     deleteLater();
     emit endLabelEdit(m_nID, text);

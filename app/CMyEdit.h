@@ -28,13 +28,14 @@ public:
     // The text as typed, with CR LF line breaks.
     QString GetWindowText() const;
     // Ends the edit: reports the text once and deletes the editor when the
-    // event loop next runs.
+    // event loop next runs. The keyboard, when the editor held it in its
+    // window, goes to the focus target.
     void EndEdit();
     // Ends the edit without reporting (the view is going away).
     void Abandon();
     bool IsEnded() const { return m_bEnded; }
 
-    // Where the focus goes on Escape and Tab.
+    // Where the focus goes on Escape and Tab and when the edit ends.
     void SetFocusTarget(QWidget* target) { m_pFocusTarget = target; }
 
     int m_nID = kControlId;

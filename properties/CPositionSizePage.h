@@ -27,7 +27,9 @@ public:
     void OnEnKillfocusSize(QLineEdit* pEdit);
     void OnEnKillfocusRotation();
     // The position, size and rotation edits are disabled while the lock box
-    // is checked.
+    // is checked. It runs whenever the page shows an element's values and
+    // when the lock box is clicked, so the edits are greyed exactly while
+    // the element shown is locked.
     void UpdateLockState();
 
     // Stored position (page corner at 50) and size in hundredths of an

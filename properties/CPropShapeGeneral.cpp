@@ -87,6 +87,9 @@ bool CPropShapeGeneral::DoDataExchange(bool bSaveAndValidate)
     if (!ExchangePositionSize(bSaveAndValidate) || !Integer(m_editRotation, m_nRotation, bSaveAndValidate))
         return false;
     Check(m_chkLock, m_bLockedBox, bSaveAndValidate);
+    // The boxes follow the lock of the element shown, however it was locked.
+    if (!bSaveAndValidate)
+        UpdateLockState();
     if (m_lblInfo) {
         if (bSaveAndValidate)
             m_strInfo = m_lblInfo->text();

@@ -186,8 +186,12 @@ bool CPropText::DoDataExchange(bool bSaveAndValidate)
     Radio({m_radHAlign[0], m_radHAlign[1], m_radHAlign[2]}, m_nHAlignIndex, bSaveAndValidate);
     Check(m_chkVertical, m_bVerticalBox, bSaveAndValidate);
     Check(m_chkLock, m_bLockedBox, bSaveAndValidate);
-    if (!bSaveAndValidate)
+    if (!bSaveAndValidate) {
         SetVerticalLayout(m_bVerticalBox != 0);
+        // The boxes follow the lock of the element shown, however it was
+        // locked.
+        UpdateLockState();
+    }
     if (!ExchangePositionSize(bSaveAndValidate))
         return false;
     if (!bSaveAndValidate && m_sliderAlpha)

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class CModelessPropSheet;
+class QScrollArea;
 
 class CPropertyPage : public QWidget {
     Q_OBJECT
@@ -27,7 +28,9 @@ public:
     // The tab caption; empty for a page without one.
     QString GetCaption() const { return m_strCaption; }
 
-    // The page window: made on demand, null while the page has none.
+    // The page window: made on demand, null while the page has none. It
+    // scrolls up and down within the room the page has (a short pane shows
+    // a scroll bar beside it).
     QWidget* GetPageWindow() const { return m_pWnd; }
     bool HasWindow() const { return m_pWnd != nullptr; }
     // Makes the page window (controls, then OnInitDialog); nothing when it
@@ -68,6 +71,8 @@ private:
     const int m_nDialogId;
     const QString m_strCaption;
     QPointer<QWidget> m_pWnd;
+    // Scrolls the page window; lives as long as the page.
+    QScrollArea* m_pScroller = nullptr;
     CModelessPropSheet* m_pParentSheet = nullptr;
     bool m_bModified = false;
 };

@@ -394,7 +394,7 @@ TEST_F(PagesInFrameTest, RotationIsReducedAndTheLockBoxDisablesTheEdits)
     TypeAndLeave(page.m_editRotation, QStringLiteral("-360"));
     EXPECT_EQ(box->m_nAngle, -360);
 
-    // A locked shape's page starts with its edits enabled; the box's own
+    // An unlocked shape's page starts with its edits enabled; the box's own
     // click disables them and locks the shape.
     box->m_bLocked = 0;
     Show(box, 1);
