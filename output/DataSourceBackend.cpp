@@ -19,7 +19,7 @@ namespace {
 // What ListedTableNames puts after a name: " (2)", " (3)", ...
 QString NumberAfterName(int number)
 {
-    return QStringLiteral(" (%1)").arg(number);
+    return QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
 }
 
 } // namespace
@@ -69,10 +69,12 @@ QStringList DataSourceBackend::ListedTableNames(const QStringList& names)
         const QString folded = name.toCaseFolded();
         int& number = next[folded];
         number = std::max(number, 2);
-        while (taken.contains(folded + NumberAfterName(number)))
-            ++number;
-        const QString numbered = NumberAfterName(number++);
-        taken.insert(folded + numbered);
+        QString numbered, candidate;
+        do {
+            numbered = NumberAfterName(number++);
+            candidate = folded + numbered;
+        } while (taken.contains(candidate));
+        taken.insert(std::move(candidate));
         name += numbered;
         kept.insert(name);
     }
