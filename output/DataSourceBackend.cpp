@@ -14,6 +14,16 @@
 
 DataSourceBackend::~DataSourceBackend() = default;
 
+namespace {
+
+// What ListedTableNames puts after a name: " (2)", " (3)", ...
+QString NumberAfterName(int number)
+{
+    return QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
+}
+
+} // namespace
+
 QString DataSourceBackend::ListedTableName(const QString& name)
 {
     QString listed = name;
@@ -31,32 +41,62 @@ QStringList DataSourceBackend::ListedTableNames(const QStringList& names)
 {
     QStringList listed;
     listed.reserve(names.size());
-    for (const QString& name : names)
-        listed.append(ListedTableName(name));
     // Every name a table has, in letter case folded: a number put after a
     // name gives one unlike any of them.
     QSet<QString> taken;
-    for (const QString& name : std::as_const(listed))
-        taken.insert(name.toCaseFolded());
+    taken.reserve(names.size());
+    for (const QString& name : names) {
+        listed.append(ListedTableName(name));
+        taken.insert(listed.last().toCaseFolded());
+    }
     QSet<QString> kept;
-    // The number to try first after a name, past those already taken.
+    kept.reserve(names.size());
+    // The number to try first after a name, by the name in letter case
+    // folded: every number below it gives a name that is taken (the names
+    // taken only grow). Kept per folded name, not per name as written, so
+    // names that differ in letter case alone never step again past the
+    // numbers one another took, and every number tried is either taken by
+    // a name of that folded name's own or is the one given: the numbering
+    // costs time in step with the number of tables.
     QHash<QString, int> next;
     for (QString& name : listed) {
         if (!kept.contains(name)) {
             kept.insert(name);
             continue;
         }
-        int& number = next[name];
+        // Folding goes character by character, so the name with a number
+        // after it folds to the folded name with the same number after it.
+        const QString folded = name.toCaseFolded();
+        int& number = next[folded];
         number = std::max(number, 2);
-        QString numbered;
-        do
-            numbered = name + QStringLiteral(" (%1)").arg(number++);
-        while (taken.contains(numbered.toCaseFolded()));
-        taken.insert(numbered.toCaseFolded());
-        kept.insert(numbered);
-        name = numbered;
+        QString numbered, candidate;
+        do {
+            numbered = NumberAfterName(number++);
+            candidate = folded + numbered;
+        } while (taken.contains(candidate));
+        taken.insert(std::move(candidate));
+        name += numbered;
+        kept.insert(name);
     }
     return listed;
+}
+
+qsizetype DataSourceBackend::TableNumberLength(QStringView name)
+{
+    // " (" and the number's digits, the first not 0, then ")". Only ASCII
+    // counts, so what the end of a name holds beyond it reads as '?'.
+    const QByteArray end = name.right(kMaxTableNumberLength).toLatin1();
+    if (!end.endsWith(')'))
+        return 0;
+    const qsizetype open = end.lastIndexOf(" (");
+    if (open < 0)
+        return 0;
+    const QByteArrayView digits = QByteArrayView(end).sliced(open + 2, end.size() - open - 3);
+    if (digits.isEmpty() || digits.front() == '0'
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int number = digits.toInt();
+    return number >= 2 && number <= kMaxTableCount ? end.size() - open : 0;
 }
 
 int DataSourceBackend::FindTableName(const QStringList& names, const QString& name)

@@ -46,7 +46,8 @@ public:
     // it could not keep as "??", or two that differ only in what could not
     // be carried), that name with " (2)" after it, or the next number that
     // gives a name no table has in any letter case. Every table so has a
-    // name of its own, the same on every read of the file.
+    // name of its own, the same on every read of the file. Takes time in
+    // step with the number of names, however they differ in letter case.
     static QStringList ListedTableNames(const QStringList& names);
     // The index of the listed name a name in a query stands for: the one
     // written exactly so (once listed), else the one name that differs from
@@ -71,6 +72,14 @@ public:
     static constexpr qsizetype kMaxTableCount = 65536;
     static constexpr qsizetype kMaxTableNameLength = 1024;
     static constexpr qsizetype kMaxTableListLength = qsizetype(1) << 20;
+    // These hold for the names as the file writes them: the numbers
+    // ListedTableNames puts after names alike count in none of them (so no
+    // file within them is refused for its names being alike). A number
+    // takes at most kMaxTableNumberLength characters, " (65536)", as it
+    // never passes the count of tables; TableNumberLength tells how many
+    // the end of a listed name takes.
+    static constexpr qsizetype kMaxTableNumberLength = 8;
+    static qsizetype TableNumberLength(QStringView name);
     // The largest database file opened (the most an Access database holds).
     static constexpr qint64 kMaxFileSize = qint64(2) << 30;
 };

@@ -68,7 +68,7 @@ QByteArray ReadAndReply(int argc, char** argv)
     if (!backend)
         return DatabaseReply::EncodeMessage(error);
     if (tables)
-        return DatabaseReply::EncodeTables(backend->Tables());
+        return DatabaseReply::EncodeTables(backend->Tables(), path);
     DataTable table;
     if (!backend->ReadTable(QString::fromLocal8Bit(argv[3]), table, error))
         return DatabaseReply::EncodeMessage(error);
@@ -207,7 +207,8 @@ int ReaderMain(int argc, char** argv)
     try {
         reply = ReadAndReply(argc, argv);
     } catch (const std::bad_alloc&) {
-        reply = DatabaseReply::EncodeMessage(DatabaseReply::kFileTooLargeMessage);
+        reply = DatabaseReply::EncodeMessage(argc > 2 ? DatabaseReply::FileTooLargeMessage(QFile::decodeName(argv[2]))
+                                                      : DatabaseReply::kFileTooLargeMessage);
     }
     const bool written = WriteAll(replyFd, reply);
     ::close(replyFd);

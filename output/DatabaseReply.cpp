@@ -147,8 +147,8 @@ qsizetype Utf16Length(QByteArrayView utf8)
 
 // Walks the texts before any of them is decoded: each one within what
 // remains and well-formed UTF-8 (as the reader writes it), all of them
-// together within the bytes and the characters of the text limit (a table
-// list's within its own limits), and nothing after the last.
+// together within the bytes and the characters of the text limit, and
+// nothing after the last.
 bool TextsFit(Reader reader, quint64 texts, qsizetype textCharacters, qsizetype totalCharacters)
 {
     qsizetype bytes = 0;
@@ -163,6 +163,44 @@ bool TextsFit(Reader reader, quint64 texts, qsizetype textCharacters, qsizetype 
         const qsizetype length = Utf16Length(text);
         characters += length;
         if (length > textCharacters || characters > totalCharacters)
+            return false;
+    }
+    return reader.Remaining() == 0;
+}
+
+// The characters a table list's name counts for: its UTF-16 characters but
+// for a number at its end (DataSourceBackend::TableNumberLength), which is
+// ASCII and so the same in UTF-8.
+qsizetype CountedNameLength(QByteArrayView utf8)
+{
+    const QString end = QString::fromLatin1(utf8.last(std::min(utf8.size(), DataSourceBackend::kMaxTableNumberLength)));
+    return Utf16Length(utf8) - DataSourceBackend::TableNumberLength(end);
+}
+
+// Walks a table list's names and types as TextsFit walks texts: each one
+// within what remains and well-formed UTF-8, all of them within the bytes
+// of the text limit, each name (without its number) and type within
+// kMaxTableNameLength characters, the names (without their numbers) within
+// kMaxTableListLength together and so the types, and nothing after the
+// last.
+bool TableListFits(Reader reader, quint64 count)
+{
+    qsizetype bytes = 0;
+    qsizetype names = 0;
+    qsizetype types = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        QByteArrayView name, type;
+        if (!reader.TextBytes(name) || !reader.TextBytes(type))
+            return false;
+        bytes += name.size() + type.size();
+        if (bytes > kMaxTextBytes || !name.isValidUtf8() || !type.isValidUtf8())
+            return false;
+        const qsizetype nameLength = CountedNameLength(name);
+        const qsizetype typeLength = Utf16Length(type);
+        names += nameLength;
+        types += typeLength;
+        if (nameLength > DataSourceBackend::kMaxTableNameLength || typeLength > DataSourceBackend::kMaxTableNameLength
+            || names > DataSourceBackend::kMaxTableListLength || types > DataSourceBackend::kMaxTableListLength)
             return false;
     }
     return reader.Remaining() == 0;
@@ -191,24 +229,31 @@ bool WithinLimits(const DataTable& table)
     return textLength <= DataSourceBackend::kMaxTextLength;
 }
 
+QString FileTooLargeMessage(const QString& path)
+{
+    return QStringLiteral("The file '%1' is too large to be used as a data source.").arg(path);
+}
+
 bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables)
 {
     if (tables.size() > DataSourceBackend::kMaxTableCount)
         return false;
-    qsizetype textLength = 0;
+    qsizetype names = 0;
+    qsizetype types = 0;
     for (const DataSourceBackend::TableEntry& entry : tables) {
-        if (entry.name.size() > DataSourceBackend::kMaxTableNameLength
-            || entry.type.size() > DataSourceBackend::kMaxTableNameLength)
+        const qsizetype name = entry.name.size() - DataSourceBackend::TableNumberLength(entry.name);
+        if (name > DataSourceBackend::kMaxTableNameLength || entry.type.size() > DataSourceBackend::kMaxTableNameLength)
             return false;
-        textLength += entry.name.size() + entry.type.size();
+        names += name;
+        types += entry.type.size();
     }
-    return textLength <= DataSourceBackend::kMaxTableListLength;
+    return names <= DataSourceBackend::kMaxTableListLength && types <= DataSourceBackend::kMaxTableListLength;
 }
 
-QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables)
+QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables, const QString& path)
 {
     if (!WithinLimits(tables))
-        return EncodeMessage(kFileTooLargeMessage);
+        return EncodeMessage(path.isEmpty() ? kFileTooLargeMessage : FileTooLargeMessage(path));
     QByteArray out = Header(kTables);
     AppendNumber(out, quint32(tables.size()));
     for (const DataSourceBackend::TableEntry& entry : tables) {
@@ -250,10 +295,9 @@ bool Decode(const QByteArray& reply, Decoded& decoded)
     Announced announced;
     if (!ReadHeader(reader, announced))
         return false;
-    const bool list = announced.status == kTables;
-    if (!TextsFit(reader, announced.texts,
-                  list ? DataSourceBackend::kMaxTableNameLength : DataSourceBackend::kMaxTextLength,
-                  list ? DataSourceBackend::kMaxTableListLength : DataSourceBackend::kMaxTextLength))
+    if (announced.status == kTables ? !TableListFits(reader, announced.count)
+                                    : !TextsFit(reader, announced.texts, DataSourceBackend::kMaxTextLength,
+                                                DataSourceBackend::kMaxTextLength))
         return false;
     Decoded result;
     switch (announced.status) {

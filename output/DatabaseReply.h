@@ -6,7 +6,10 @@
 // decoded: each against what remains, all of them together against the
 // bytes and then the characters the text limit allows (the texts are
 // well-formed UTF-8, as the reader writes them, so their characters are
-// counted from their bytes).
+// counted from their bytes). A table list's names and types are held to
+// the limits of a table list instead, the names as the file writes them
+// (without the numbers ListedTableNames puts after names alike) and the
+// types apart from them.
 //
 //   reply   := "PMDB" version:u8 status:u8 body
 //   status  0: a table list   count:u32, then count x (name, type)
@@ -36,10 +39,10 @@ inline constexpr qsizetype kMaxTextBytes = 3 * DataSourceBackend::kMaxTextLength
 inline constexpr qsizetype kMaxReplySize =
     std::max(14 + 4 * DataSourceBackend::kMaxCellCount, 10 + 8 * DataSourceBackend::kMaxTableCount) + kMaxTextBytes;
 
-// A table list past kMaxTableCount entries, a name or type past
-// kMaxTableNameLength characters, or names and types together past
-// kMaxTableListLength, is sent as kFileTooLargeMessage.
-QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables);
+// A table list past the limits of one (WithinLimits) is sent as the
+// message that names the file at path (FileTooLargeMessage), or as
+// kFileTooLargeMessage when no path is given.
+QByteArray EncodeTables(const QList<DataSourceBackend::TableEntry>& tables, const QString& path = QString());
 // A table past the cell or text limit is sent as kTableTooLargeMessage.
 QByteArray EncodeTable(const DataTable& table);
 QByteArray EncodeMessage(const QString& message);
@@ -58,11 +61,17 @@ struct Decoded {
 // values together.
 bool WithinLimits(const DataTable& table);
 // The table list is within kMaxTableCount entries, each name and type
-// within kMaxTableNameLength characters and all of them together within
-// kMaxTableListLength.
+// within kMaxTableNameLength characters, the names together within
+// kMaxTableListLength and the types together too. A name counts without a
+// number at its end (DataSourceBackend::TableNumberLength): the names are
+// held to these limits as the file writes them, so a name listed with the
+// number put after names alike is taken too, at most kMaxTableNumberLength
+// characters longer.
 bool WithinLimits(const QList<DataSourceBackend::TableEntry>& tables);
 extern const QString kTableTooLargeMessage;
 extern const QString kFileTooLargeMessage;
+// "The file '<path>' is too large to be used as a data source."
+QString FileTooLargeMessage(const QString& path);
 
 // Reads a reply; false when it is damaged in any way (nothing of it is kept
 // then).

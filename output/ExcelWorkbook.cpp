@@ -27,16 +27,9 @@ void ExcelWorkbook::ListSheet(const QString& name)
     m_sheetNames.append(name);
 }
 
-bool ExcelWorkbook::NameSheets()
+void ExcelWorkbook::NameSheets()
 {
     m_sheetNames = ListedTableNames(m_sheetNames);
-    qsizetype length = 0;
-    for (const QString& name : std::as_const(m_sheetNames)) {
-        if (name.size() > kMaxTableNameLength)
-            return false;
-        length += name.size();
-    }
-    return length <= kMaxTableListLength;
 }
 
 int ExcelWorkbook::FindSheet(const QString& name) const

@@ -67,10 +67,13 @@ protected:
 
     // Lists a worksheet, under its name as the workbook writes it until
     // NameSheets gives each the name it is listed and looked up under
-    // (ListedTableNames). NameSheets is false when the names then pass what
-    // a table list may hold.
+    // (ListedTableNames). The readers hold the names as the workbook writes
+    // them to what a table list may hold (kMaxTableCount names, each within
+    // kMaxTableNameLength characters, all within kMaxTableListLength); the
+    // numbers NameSheets puts after names alike count in none of these, so
+    // it refuses no workbook.
     void ListSheet(const QString& name);
-    bool NameSheets();
+    void NameSheets();
 
     QStringList m_sheetNames;
     QString m_strPath;

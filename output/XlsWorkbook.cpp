@@ -422,8 +422,7 @@ public:
         // Sheets named alike (a producer writes "??" for each name it
         // cannot put in the workbook's code page) are each listed under a
         // name of their own.
-        if (!NameSheets())
-            return TooLarge(error);
+        NameSheets();
         // What each number format shows, worked out once for each format
         // however many cell formats use it.
         QHash<int, NumberFormat> kinds;

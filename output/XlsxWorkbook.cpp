@@ -376,10 +376,7 @@ public:
             return false;
         }
         // Two sheets of one name are each listed under a name of their own.
-        if (!NameSheets()) {
-            error = TooLargeText();
-            return false;
-        }
+        NameSheets();
 
         for (const QString& id : sheetRelIds)
             m_sheetParts.append(rels.value(id).target);

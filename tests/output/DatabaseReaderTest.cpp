@@ -347,6 +347,71 @@ TEST(DatabaseReader, RepliesPastTheCellOrTableLimitsAreRefusedBeforeAnythingIsDe
     }
 }
 
+// A table list is held to its bounds by its names as the file writes them:
+// the numbers put after names alike count in none of them, and the types
+// count apart from the names. So the reader sends every list of names within
+// the bounds with their numbers, and the program takes it, whoever wrote the
+// reply; past the bounds the reader says so, and names the file. Only what
+// the numbering puts after a name is passed over: " (2)" to " (65536)".
+TEST(DatabaseReader, TableListsOfNamesAlikeAreSentWithTheirNumbers)
+{
+    using TableEntry = DataSourceBackend::TableEntry;
+    const qsizetype name = DataSourceBackend::kMaxTableNameLength;
+    const qsizetype list = DataSourceBackend::kMaxTableListLength;
+    const QString longest(name, QLatin1Char('x'));
+    const auto numbered = [](const QStringList& names, const QString& type = QStringLiteral("TABLE")) {
+        QList<TableEntry> tables;
+        for (const QString& listed : DataSourceBackend::ListedTableNames(names))
+            tables.append({listed, type});
+        return tables;
+    };
+    const auto one = [](const QString& listed) { return QList<TableEntry>{{listed, QStringLiteral("TABLE")}}; };
+    const QString sixteen(16, QLatin1Char('s'));
+    QStringList pastByOne(list / 16, sixteen);
+    pastByOne.last() += QLatin1Char('s');
+    const struct {
+        const char* what;
+        QList<TableEntry> tables;
+        bool sent;
+    } cases[] = {
+        {"two tables of one name of the longest", numbered({longest, longest}), true},
+        {"1,024 tables of one name of the longest: the names together at their bound",
+         numbered(QStringList(list / name, longest)), true},
+        {"65,536 tables of one name, numbered up to (65536), system tables: every bound at once",
+         numbered(QStringList(list / 16, sixteen), QStringLiteral("SYSTEM TABLE")), true},
+        {"one table more of the longest name", numbered(QStringList(list / name + 1, longest)), false},
+        {"the same 65,536 names, one a character longer", numbered(pastByOne), false},
+        {"the longest name with the largest number", one(longest + QStringLiteral(" (65536)")), true},
+        {"a name one longer, numbered", one(longest + QStringLiteral("x (2)")), false},
+        {"the longest name with (1)", one(longest + QStringLiteral(" (1)")), false},
+        {"the longest name with (02)", one(longest + QStringLiteral(" (02)")), false},
+        {"the longest name with (65537)", one(longest + QStringLiteral(" (65537)")), false},
+        {"the longest name with (2) and no space", one(longest.left(name - 1) + QStringLiteral("x(2)")), false},
+    };
+    const QString path = QStringLiteral("/data/alike \u00e9.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The reader's side.
+        Decoded decoded;
+        ASSERT_TRUE(DatabaseReply::Decode(DatabaseReply::EncodeTables(c.tables, path), decoded));
+        if (c.sent) {
+            ASSERT_EQ(decoded.kind, Decoded::Kind::Tables);
+            ASSERT_EQ(decoded.tables.size(), c.tables.size());
+            EXPECT_EQ(decoded.tables.last().name, c.tables.last().name);
+            EXPECT_EQ(decoded.tables.last().type, c.tables.last().type);
+        } else {
+            EXPECT_EQ(decoded.kind, Decoded::Kind::Message);
+            EXPECT_EQ(decoded.message,
+                      QStringLiteral("The file '/data/alike \u00e9.xls' is too large to be used as a data source."));
+        }
+        // The program's side, the same list written out by hand.
+        QByteArray reply = ReplyStart(0) + Number(quint32(c.tables.size()));
+        for (const TableEntry& entry : c.tables)
+            reply += Text(entry.name.toUtf8()) + Text(entry.type.toUtf8());
+        EXPECT_EQ(DatabaseReply::Decode(reply, decoded), c.sent);
+    }
+}
+
 // A reader whose reply passes the limits is stopped as soon as its header
 // says so, or once the reply is longer than any within the limits: it costs
 // the program a moment and little memory, whatever it would send.

@@ -539,6 +539,81 @@ TEST(XlsWorkbook, EverySheetListedReadsItsOwnRows)
     }
 }
 
+// Sheets named alike are numbered however many there are, through the
+// database reader as in the program: the names the workbook writes are
+// held to the bounds of a table list, never the numbers put after them, so
+// the most one name may take together stays within them, and a workbook is
+// refused only past them, with a message that names it. Each sheet still
+// reads its own rows.
+TEST(XlsWorkbook, SheetsNamedAlikeAreNumberedWithinTheBoundsOfTheirNames)
+{
+    QTemporaryDir dir;
+    const QString longest(255, QLatin1Char('n'));  // the longest a sheet's name is in the workbook
+    const qsizetype atBound = DataSourceBackend::kMaxTableListLength / longest.size();
+    // "sheetnamedalike" in the letter case of the variant's bits.
+    const auto variant = [](int bits) {
+        QString name = QStringLiteral("sheetnamedalike");
+        for (int i = 0; i < name.size(); ++i) {
+            if (bits & (1 << i))
+                name[i] = name[i].toUpper();
+        }
+        return name;
+    };
+    struct Case {
+        const char* what;
+        QStringList names;   // as the workbook writes them
+        QStringList listed;  // empty when the workbook is refused
+    };
+    Case oneName{"4,112 sheets of one 255-character name: the names together at their bound",
+                 QStringList(atBound, longest), {longest}};
+    for (qsizetype i = 2; i <= atBound; ++i)
+        oneName.listed.append(longest + QStringLiteral(" (%1)").arg(i));
+    Case variants{"4,000 letter-case variants of a name, each twice", {}, {}};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4000; ++i) {
+            variants.names.append(variant(i));
+            // The second of each takes the number after those the variants
+            // before it took.
+            variants.listed.append(round == 0 ? variant(i) : variant(i) + QStringLiteral(" (%1)").arg(i + 2));
+        }
+    }
+    const Case cases[] = {
+        oneName,
+        variants,
+        {"one sheet more: past the bound", QStringList(atBound + 1, longest), {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<Sheet> sheets;
+        for (qsizetype i = 0; i < c.names.size(); ++i)
+            sheets.append({c.names[i], Label(0, 0, QStringLiteral("Sheet")) + Label(1, 0, QString::number(i))});
+        const QString path =
+            WriteCompoundFile(dir.filePath(QStringLiteral("alike%1.xls").arg(++n)), WorkbookStream({}, sheets));
+        QString error;
+        const std::unique_ptr<DataSourceBackend> backend = OpenDatabaseFile(path, error);
+        if (c.listed.isEmpty()) {
+            EXPECT_FALSE(backend);
+            EXPECT_EQ(error, QStringLiteral("The workbook '%1' is too large to be used as a data source.").arg(path));
+            continue;
+        }
+        ASSERT_TRUE(backend) << error.toStdString();
+        QStringList listed;
+        for (const DataSourceBackend::TableEntry& entry : backend->Tables())
+            listed.append(entry.name);
+        EXPECT_EQ(listed, c.listed);
+        // The first, the first numbered and the last read their own rows.
+        for (const qsizetype i : {qsizetype(0), c.listed.indexOf(c.listed.first() + QStringLiteral(" (2)")),
+                                  c.listed.size() - 1}) {
+            DataTable table;
+            const QString read = backend->ReadTable(c.listed.value(i), table, error)
+                                     ? Show(Rows{table.columns} + table.rows)
+                                     : QStringLiteral("refused: ") + error;
+            EXPECT_EQ(read, Show({{"Sheet"}, {QString::number(i)}})) << i;
+        }
+    }
+}
+
 TEST(XlsWorkbook, DamagedWorkbooksAreRefusedWithAMessage)
 {
     QTemporaryDir dir;

@@ -424,4 +424,57 @@ inline QList<Shape> Bordered()
 
 }
 
+// A 15-letter name in the letter case the bits of variant give: bit i
+// makes letter i a capital ("sheetnamedalike" for variant 0).
+inline QByteArray LetterCaseVariant(int variant)
+{
+    QByteArray name = "sheetnamedalike";
+    for (int i = 0; i < name.size(); ++i) {
+        if (variant & (1 << i))
+            name[i] = char(name[i] - 'a' + 'A');
+    }
+    return name;
+}
+
+// A 15-letter name of its own for each number: the number's digits in base
+// 26, as lowercase letters.
+inline QByteArray DistinctName(int number)
+{
+    QByteArray name(15, 'a');
+    for (int i = 14; i >= 0 && number > 0; --i, number /= 26)
+        name[i] = char('a' + number % 26);
+    return name;
+}
+
+// The ordinary workbook with more sheets after "Data", named name(i) for i
+// from 0 to count; each shows the sheet "Data" shows.
+inline Parts WithSheetsNamed(qint64 count, const std::function<QByteArray(qint64)>& name)
+{
+    const QString workbook = QStringLiteral("xl/workbook.xml");
+    Parts parts = Ordinary();
+    Part& part = Find(parts, workbook);
+    const qsizetype cut = part.head.indexOf("</sheets>");
+    part.tail = part.head.mid(cut) + part.tail;
+    part.head.truncate(cut);
+    part.repeat = count;
+    part.make = [name](qint64 i) {
+        return "<sheet name=\"" + name(i) + "\" sheetId=\"" + QByteArray::number(i + 2) + "\" r:id=\"rId1\"/>";
+    };
+    return parts;
+}
+
+// Sheets whose names collide only in letter case, each written twice, and
+// as many sheets of names of their own: numbering the first costs what
+// listing the second costs.
+inline constexpr int kLetterCaseVariants = 16000;
+inline QList<Shape> NamedAlike()
+{
+    return {
+        {"32,000 sheets: 16,000 letter-case variants of a 15-letter name, each twice",
+         WithSheetsNamed(2 * kLetterCaseVariants, [](qint64 i) { return LetterCaseVariant(int(i % kLetterCaseVariants)); })},
+        {"32,000 sheets of 15-letter names of their own",
+         WithSheetsNamed(2 * kLetterCaseVariants, [](qint64 i) { return DistinctName(int(i)); })},
+    };
+}
+
 } // namespace HostileWorkbooks
