@@ -431,6 +431,10 @@ private:
     void RegisterExportCommands();
     // Every pane of the publication window repaints.
     void Repaint();
+    // The page is drawn again at once, and what a dialog that has just
+    // closed covered is put back on the screen: for before a long piece of
+    // work that keeps the window from repainting.
+    void RepaintNow();
     // The properties pane shows the selection's only element, if there is
     // exactly one.
     void RefreshPane();

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -36,6 +37,16 @@ bool IsSaneCoordinate(int v)
 {
     return v >= -kMaxCoordinate && v <= kMaxCoordinate;
 }
+
+// Shows the wait cursor while the clipboard's elements are written or read:
+// a busy page takes a moment.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Where pasted text and pictures are placed.
 constexpr int kPasteCorner = 60;
@@ -102,6 +113,7 @@ bool CLumettoView::CopySelection()
     if (!doc || !clipboard)
         return false;
     try {
+        const WaitCursor wait;
         g_nElementStreamFlag = kElementStreamFlag;
         // Each selected element once: the stream cannot name one element
         // twice.
@@ -145,6 +157,7 @@ void CLumettoView::OnEditPaste()
     if (!doc || !clipboard)
         return;
     try {
+        const WaitCursor wait;
         const QMimeData* mime = clipboard->mimeData();
         if (!mime)
             return;

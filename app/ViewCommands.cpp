@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -141,6 +142,15 @@ void CLumettoView::Repaint()
     viewport()->update();
     if (CLumettoDoc* doc = GetDocument())
         doc->UpdateAllViews(this);
+}
+
+void CLumettoView::RepaintNow()
+{
+    // What the closed dialog uncovered is put back on the screen first,
+    // then the page is drawn at once.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (isVisible())
+        viewport()->repaint();
 }
 
 void CLumettoView::RefreshPane()

@@ -274,7 +274,8 @@ void CLumettoDoc::OnSelectBackgroundImage()
     // The new picture is read first: a file that cannot be read leaves the
     // page's background as it was.
     QString why;
-    const QImage picture = LoadBitmapFromFile(result.path, QSize(m_nWidth, m_nHeight), nullptr, &why);
+    QSize fullSize;
+    const QImage picture = LoadBitmapFromFile(result.path, QSize(), &fullSize, &why);
     if (picture.isNull()) {
         AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read.\n%2\nThe background was not changed.")
                           .arg(QFileInfo(result.path).fileName(), why),
@@ -291,6 +292,11 @@ void CLumettoDoc::OnSelectBackgroundImage()
     SortBackgrounds();
     SetModifiedFlag(true);
     UpdateAllViews();
+
+    const QString reduced =
+        PictureReducedText(QFileInfo(result.path).fileName(), fullSize, pBackground->m_pImage.size());
+    if (!reduced.isEmpty())
+        AfxMessageBox(reduced, MB_OK | MB_ICONINFORMATION);
 }
 
 void CLumettoDoc::OnUpdateSelectBackgroundImage(CCmdUI* pCmdUI)

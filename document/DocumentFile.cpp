@@ -258,7 +258,7 @@ void ReadOlderTail(CArchive& ar, PublicationContent& content)
     content.heightX1000 = content.height * 1000;
 }
 
-// Shows the wait cursor while a file is written.
+// Shows the wait cursor while a file is written or read.
 class WaitCursor {
 public:
     WaitCursor()
@@ -461,7 +461,13 @@ bool CLumettoDoc::OnOpenDocument(const QString& path)
     }
 
     QString error;
-    if (!ReadFromDevice(file.Device(), file.Size(), &error)) {
+    bool read = false;
+    {
+        // A busy page takes a moment to read.
+        const WaitCursor wait;
+        read = ReadFromDevice(file.Device(), file.Size(), &error);
+    }
+    if (!read) {
         if (!error.isEmpty())
             AfxMessageBox(QStringLiteral("The file \"%1\" is damaged or incomplete and cannot be opened.\n%2")
                               .arg(shown, error),

@@ -6,36 +6,70 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The size a picture of the claimed size is decoded at: whole when its
-// pixels are within the limit, else the size a new picture takes on the
-// page (which is what the page shows of it), or a fifth smaller at a time
-// until it is within the limit.
-QSize DecodeSize(QSize claimed, QSize fitWithin)
+qint64 PictureBytes(qint64 w, qint64 h)
 {
-    const auto bytes = [](qint64 w, qint64 h) { return w * h * 4; };
-    if (bytes(claimed.width(), claimed.height()) <= kMaxFullPictureBytes)
+    return w * h * 4;
+}
+
+// The size a picture of the claimed size is decoded at: its kept size, or
+// for a preview of a page the size a new picture takes on it (which is
+// what the page shows of it).
+QSize DecodeSize(QSize claimed, QSize previewPage)
+{
+    if (PictureBytes(claimed.width(), claimed.height()) <= kMaxFullPictureBytes)
         return claimed;
-    QSize size;
-    if (fitWithin.isValid()) {
-        size = CQdImage::FittedSize(claimed.width(), claimed.height(), fitWithin.width(), fitWithin.height());
-    } else {
-        qint64 w = claimed.width();
-        qint64 h = claimed.height();
-        while (bytes(w, h) > kMaxFullPictureBytes) {
-            w = qint64(double(w) * 0.8);
-            h = qint64(double(h) * 0.8);
-        }
-        size = QSize(int(w), int(h));
-    }
+    if (!previewPage.isValid())
+        return KeptPictureSize(claimed);
+    const QSize size = CQdImage::FittedSize(claimed.width(), claimed.height(), previewPage.width(),
+                                            previewPage.height());
     return QSize(std::max(size.width(), 1), std::max(size.height(), 1));
 }
 
 } // namespace
 
-QImage LoadBitmapFromFile(const QString& path, QSize fitWithin, QSize* fullSize, QString* error)
+QSize KeptPictureSize(QSize full)
+{
+    const qint64 w = full.width();
+    const qint64 h = full.height();
+    if (w <= 0 || h <= 0 || PictureBytes(w, h) <= kMaxFullPictureBytes)
+        return full;
+    // Both sides by the same factor, so that the pixels just fill the bound;
+    // rounding down keeps them within it.
+    const double scale = std::sqrt(double(kMaxFullPictureBytes / 4) / (double(w) * double(h)));
+    qint64 keptW = std::max<qint64>(1, qint64(std::floor(double(w) * scale)));
+    qint64 keptH = std::max<qint64>(1, qint64(std::floor(double(h) * scale)));
+    // A side rounded down to nothing is given a pixel, and the other side
+    // then takes what is left of the bound.
+    const qint64 maxPixels = kMaxFullPictureBytes / 4;
+    if (keptW * keptH > maxPixels) {
+        if (keptW == 1)
+            keptH = maxPixels;
+        else
+            keptW = maxPixels / keptH;
+    }
+    return QSize(int(keptW), int(keptH));
+}
+
+QString PictureReducedText(const QString& fileName, QSize full, QSize kept)
+{
+    if (!full.isValid() || kept.isEmpty() || kept == full)
+        return QString();
+    return QStringLiteral("The picture \"%1\" is %2 x %3 pixels, more than this program keeps of one "
+                          "picture (%6 MB of pixels).\nIt is kept as %4 x %5 pixels; its size on the page is "
+                          "the same.")
+        .arg(fileName)
+        .arg(full.width())
+        .arg(full.height())
+        .arg(kept.width())
+        .arg(kept.height())
+        .arg(kMaxFullPictureBytes / (1024 * 1024));
+}
+
+QImage LoadBitmapFromFile(const QString& path, QSize previewPage, QSize* fullSize, QString* error)
 {
     if (fullSize)
         *fullSize = QSize();
@@ -61,7 +95,7 @@ QImage LoadBitmapFromFile(const QString& path, QSize fitWithin, QSize* fullSize,
             return fail(QStringLiteral("The picture claims %1 x %2 pixels, more than this program can hold.")
                             .arg(claimed.width())
                             .arg(claimed.height()));
-        const QSize size = DecodeSize(claimed, fitWithin);
+        const QSize size = DecodeSize(claimed, previewPage);
         if (size != claimed)
             reader.setScaledSize(size);
     }

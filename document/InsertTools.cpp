@@ -259,9 +259,11 @@ void CLumettoDoc::InsertPictureFromDialog()
     if (pHost)
         pHost->PictureFolder() = result.path;
 
-    // A picture larger than the page is read at the size it is given on it.
+    // A picture whose pixels pass the bound is read at the largest size
+    // within it.
     QString why;
-    const QImage picture = LoadBitmapFromFile(result.path, QSize(m_nWidth, m_nHeight), nullptr, &why);
+    QSize fullSize;
+    const QImage picture = LoadBitmapFromFile(result.path, QSize(), &fullSize, &why);
     if (picture.isNull()) {
         if (extension == QLatin1String("wmf") && QFileInfo(result.path).isReadable())
             AfxMessageBox(QStringLiteral("The picture \"%1\" could not be read: pictures of the kind wmf "
@@ -279,9 +281,14 @@ void CLumettoDoc::InsertPictureFromDialog()
     // 0.1 inch inside the page's top-left corner, fitted to the page.
     const QPoint corner(PageMapping::kPageCorner + 10, PageMapping::kPageCorner + 10);
     auto* pPicture = new CQdImage(corner, corner, picture, m_nWidth, m_nHeight, 1);
+    // A picture kept reduced is placed as the whole picture would be.
+    ElementRect rect = pPicture->m_rect;
+    if (fullSize.isValid() && fullSize != picture.size()) {
+        const QSize placed = CQdImage::FittedSize(fullSize.width(), fullSize.height(), m_nWidth, m_nHeight);
+        rect = ElementRect(rect.left, rect.top, rect.left + placed.width(), rect.top + placed.height());
+    }
     // A fit that shrinks one side to nothing (a very long, thin picture or a
     // tiny page) still leaves a picture that can be seen and selected.
-    ElementRect rect = pPicture->m_rect;
     rect.right = std::max(rect.right, rect.left + 1);
     rect.bottom = std::max(rect.bottom, rect.top + 1);
     pPicture->m_rect = rect;
@@ -293,6 +300,10 @@ void CLumettoDoc::InsertPictureFromDialog()
     PropertiesPaneLink::ShowElement(*this, *pPicture);
     SetModifiedFlag(true);
     UpdateAllViews();
+
+    const QString reduced = PictureReducedText(fileName, fullSize, pPicture->m_pImage.size());
+    if (!reduced.isEmpty())
+        AfxMessageBox(reduced, MB_OK | MB_ICONINFORMATION);
 }
 
 // --- check marks of the tools --------------------------------------------------------

@@ -103,10 +103,12 @@ void CLumettoDoc::NewFromWizard()
             ShowMessageTip(QStringLiteral("TIP100"), kMismatchTitle, text, kMismatchCheckText, 0);
     }
 
+    // Said once the publication is there to be seen.
+    QString reduced;
     if (!dialog.m_bBlank && !dialog.m_strBackgroundPath.isEmpty()) {
         QString why;
-        const QImage picture =
-            LoadBitmapFromFile(dialog.m_strBackgroundPath, QSize(m_nWidth, m_nHeight), nullptr, &why);
+        QSize fullSize;
+        const QImage picture = LoadBitmapFromFile(dialog.m_strBackgroundPath, QSize(), &fullSize, &why);
         if (picture.isNull()) {
             AfxMessageBox(QStringLiteral("The background picture \"%1\" could not be read.\n%2\n"
                                          "The new publication starts without a background picture.")
@@ -122,6 +124,8 @@ void CLumettoDoc::NewFromWizard()
             SortBackgrounds();
             m_nCurrentPage = nCurrentPage;
             SetModifiedFlag(true);
+            reduced = PictureReducedText(QFileInfo(dialog.m_strBackgroundPath).fileName(), fullSize,
+                                         pBackground->m_pImage.size());
         }
     }
 
@@ -129,4 +133,6 @@ void CLumettoDoc::NewFromWizard()
 
     SetInitialZoom();
     UpdateAllViews();
+    if (!reduced.isEmpty())
+        AfxMessageBox(reduced, MB_OK | MB_ICONINFORMATION);
 }

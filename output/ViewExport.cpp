@@ -24,6 +24,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,6 +85,8 @@ bool IsPublicationName(const QString& path)
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 } // namespace
@@ -120,20 +123,22 @@ bool CLumettoView::SaveBitmapToFile(const QString& path, const QImage& bitmap, i
     const QByteArray format = FormatForExtension(ext3);
     bool ok = !picture.isNull();
     CheckedSaveFile file(name);
-    if (ok)
-        ok = file.Open();
     if (ok) {
-        if (format == "gif") {
-            QByteArray data;
-            ok = EncodeGif(picture, &data) && file.write(data) == data.size();
-        } else {
-            QImageWriter writer(&file, format);
-            ok = writer.write(picture);
+        WaitCursor wait;
+        ok = file.Open();
+        if (ok) {
+            if (format == "gif") {
+                QByteArray data;
+                ok = EncodeGif(picture, &data) && file.write(data) == data.size();
+            } else {
+                QImageWriter writer(&file, format);
+                ok = writer.write(picture);
+            }
+            // A write the encoder did not check still fails the save.
+            ok = ok && file.Commit();
+            if (!ok)
+                file.Cancel();
         }
-        // A write the encoder did not check still fails the save.
-        ok = ok && file.Commit();
-        if (!ok)
-            file.Cancel();
     }
     if (!ok)
         AfxMessageBox(kFailedToSaveText, MB_OK);
@@ -183,15 +188,22 @@ void CLumettoView::OnFileSaveAsImage()
         if (!known)
             path += QLatin1Char('.') + ext;
 
+        // The page shows again where the dialogs were before the long
+        // drawing starts.
+        RepaintNow();
         const int s = std::clamp(app->m_nExportDpi / 100, 1, 6);
-        QImage bitmap(doc->m_nWidth * s, doc->m_nHeight * s, QImage::Format_RGB888);
+        QImage bitmap;
+        {
+            WaitCursor wait;
+            bitmap = QImage(doc->m_nWidth * s, doc->m_nHeight * s, QImage::Format_RGB888);
+            if (!bitmap.isNull()) {
+                QPainter painter(&bitmap);
+                RenderPage(painter, doc->m_elements, doc->m_nCurrentPage, s);
+            }
+        }
         if (bitmap.isNull()) {
             AfxMessageBox(kFailedToSaveText, MB_OK);
             return;
-        }
-        {
-            QPainter painter(&bitmap);
-            RenderPage(painter, doc->m_elements, doc->m_nCurrentPage, s);
         }
         SaveBitmapToFile(path, bitmap, 1, true);
     } catch (...) {
@@ -277,12 +289,9 @@ void CLumettoView::ExportPdf(const QString& fileName)
         dlg.OnInitDialog();
         if (RunModalDialog(dlg) != QDialog::Accepted)
             return;
-        Repaint();
+        RepaintNow();
         const int page = dlg.m_bAllPages ? -1 : doc->m_nCurrentPage;
-        {
-            WaitCursor wait;
-            RenderPagesForPdf(dlg.m_strFileName, dlg.m_fQuality, page);
-        }
+        RenderPagesForPdf(dlg.m_strFileName, dlg.m_fQuality, page);
         SetStatusPaneText(0, QStringLiteral("Ready"));
     } catch (...) {
         ShowUnexpectedError();
@@ -312,6 +321,9 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
             main->BeginProgress(3 * count);
             main->m_wndProgress.SetText(QStringLiteral("Processing"));
         }
+        // The wait cursor stays while the pages are made and written, and
+        // goes before the message that says how it went.
+        std::optional<WaitCursor> wait(std::in_place);
         PdfWriter writer(pdfPath, width, height, Settings::WebSiteAddress());
         bool ok = writer.Open();
         // Pages are rendered and compressed on the pool and written in page
@@ -361,6 +373,7 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
                 });
         }
         ok = ok && writer.Finish();
+        wait.reset();
         if (!ok) {
             if (main)
                 main->m_wndProgress.Clear();

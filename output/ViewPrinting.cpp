@@ -402,10 +402,19 @@ bool CLumettoView::PrintSheets(QPrinter& printer, bool bPreview)
     std::optional<ScopedHatchesAsCells> hatchesAsCells;
     if (bPreview)
         hatchesAsCells.emplace();
+    // Paper ends at the sheet's edge; the preview's pages would show what
+    // lies beyond it over the grey around them. The painter's origin is the
+    // printable area's corner.
+    const QRectF sheet = printer.paperRect(QPrinter::DevicePixel)
+                             .translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
     OnBeginPrinting(dc, &info);
     for (int n = from; n <= to; ++n) {
         if (n > from && !printer.newPage())
             break;
+        if (bPreview) {
+            dc.resetTransform();
+            dc.setClipRect(sheet);
+        }
         info.m_nCurPage = n;
         // The view's device-context preparation while printing.
         GetPrinterCaps(dc);

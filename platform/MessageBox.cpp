@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,8 +13,35 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
+// A message waits for the user: while it is up the arrow shows, whatever
+// work the program was busy with, and the work's wait cursor comes back
+// after it.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking()
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+            m_cursors.push_back(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~ArrowWhileAsking()
+    {
+        for (auto it = m_cursors.rbegin(); it != m_cursors.rend(); ++it)
+            QGuiApplication::setOverrideCursor(*it);
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    std::vector<QCursor> m_cursors;
+};
+
 MessageBoxResponder& BoxResponder()
 {
     static MessageBoxResponder r;
@@ -190,6 +218,7 @@ QMessageBox* MakeMessageBox(const MessageBoxRequest& request, QWidget* parent)
 int AfxMessageBox(const QString& text, unsigned type, const QString& caption)
 {
     MessageBoxRequest request{text, caption.isEmpty() ? QStringLiteral("Pressmoor") : caption, type};
+    const ArrowWhileAsking arrow;
     if (BoxResponder())
         return BoxResponder()(request);
 

@@ -4,7 +4,9 @@
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +17,28 @@ QImage g_pPreviewImage;
 QImage g_hPreviewBitmap;
 
 namespace {
+CBmpDialog::PreviewReader& InstalledPreviewReader()
+{
+    static CBmpDialog::PreviewReader reader;
+    return reader;
+}
+
+// Shows the wait cursor while a picture is read for the preview.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A readable file under the metafile ending: it has a message of its own.
+bool IsMetafileName(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0 && info.isReadable();
+}
+
 QFileDialog* MakePictureDialog(QWidget* parent)
 {
     return new CBmpDialog(true, QString(), QString(), QString(), parent);
@@ -106,7 +130,9 @@ void CBmpDialog::CreatePanel()
     grid->addWidget(caption, 0, 0);
     grid->addWidget(m_wndPreview, 1, 0, 4, 1);
     grid->addWidget(m_chkShowPreview, 1, 1);
-    grid->addWidget(m_lblInfo, 2, 1);
+    // The reason a picture cannot be shown may take more than a line.
+    m_lblInfo->setWordWrap(true);
+    grid->addWidget(m_lblInfo, 2, 1, 1, 2);
     grid->addWidget(m_lblWidth, 3, 1);
     grid->addWidget(m_lblHeight, 4, 1);
     grid->setColumnStretch(2, 1);
@@ -149,10 +175,17 @@ QRect CBmpDialog::PreviewRect(const QRect& area, int pw, int ph)
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
+CBmpDialog::PreviewReader CBmpDialog::SetPreviewReader(PreviewReader reader)
+{
+    PreviewReader old = std::move(InstalledPreviewReader());
+    InstalledPreviewReader() = std::move(reader);
+    return old;
+}
+
 QString CBmpDialog::UnreadableText(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String("wmf"), Qt::CaseInsensitive) == 0 && info.isReadable())
+    if (IsMetafileName(path))
         return QStringLiteral("\"%1\" cannot be shown: pictures of the kind wmf (Windows metafiles) "
                               "cannot be read by this program.")
             .arg(info.fileName());
@@ -189,25 +222,36 @@ void CBmpDialog::PreviewFile(const QString& path)
     g_hPreviewBitmap = QImage();
     // A very large picture is shown reduced; the texts give its own size.
     QSize fullSize;
-    g_pPreviewImage = LoadBitmapFromFile(path, QSize(), &fullSize);
+    QString why;
+    QImage onWhite;
+    {
+        // Reading a large picture takes a while.
+        const WaitCursor wait;
+        const PreviewReader& reader = InstalledPreviewReader();
+        g_pPreviewImage = reader ? reader(path, &fullSize, &why) : LoadBitmapFromFile(path, QSize(), &fullSize, &why);
+        if (!g_pPreviewImage.isNull()) {
+            onWhite = QImage(g_pPreviewImage.size(), QImage::Format_RGB32);
+            if (!onWhite.isNull()) {
+                onWhite.fill(Qt::white);
+                QPainter painter(&onWhite);
+                painter.drawImage(0, 0, g_pPreviewImage);
+            }
+        }
+    }
     if (g_pPreviewImage.isNull()) {
         // Say so in the preview rather than leave the last picture there
-        // as if it were this one.
+        // as if it were this one, with the reason Insert Picture gives.
         m_wndPreview->SetMessage(UnreadableText(path));
         m_wndPreview->update();
         ClearTexts();
+        if (!IsMetafileName(path))
+            m_lblInfo->setText(why);
         return;
-    }
-
-    QImage onWhite(g_pPreviewImage.size(), QImage::Format_RGB32);
-    if (!onWhite.isNull()) {
-        onWhite.fill(Qt::white);
-        QPainter painter(&onWhite);
-        painter.drawImage(0, 0, g_pPreviewImage);
     }
     g_hPreviewBitmap = onWhite;
     m_wndPreview->SetMessage(QString());
     m_wndPreview->update();
+    m_lblInfo->clear();
     if (g_hPreviewBitmap.isNull()) {
         ClearTexts();
         return;

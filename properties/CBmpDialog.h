@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QShowEvent;
@@ -75,6 +77,11 @@ public:
 
     // The message shown in the preview area for a file that cannot be read.
     static QString UnreadableText(const QString& path);
+
+    // How the preview reads a picture: LoadBitmapFromFile unless another
+    // reader is installed (tests). Returns the reader installed before.
+    using PreviewReader = std::function<QImage(const QString& path, QSize* fullSize, QString* error)>;
+    static PreviewReader SetPreviewReader(PreviewReader reader);
 
     QPointer<CBmpPreviewArea> m_wndPreview;   // 5001
     QPointer<QCheckBox> m_chkShowPreview;     // 5006

@@ -4,6 +4,7 @@
 // size and Options, and the four messages from the properties pane and the
 // picture dialogs.
 
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/CChildFrame.h"
@@ -586,6 +587,24 @@ TEST_F(ViewCommandsTest, CopyAndPasteGiveTheSameElementsWhateverFileWasReadBefor
         Run(ID_EDIT_UNDO);
         EXPECT_EQ(doc.m_elements.size(), countBefore);
     }
+}
+
+// Copy and Paste write and read the elements under the wait cursor (a busy
+// page takes a moment), and leave the arrow.
+TEST_F(ViewCommandsTest, CopyAndPasteWorkUnderTheWaitCursor)
+{
+    WaitCursorProbe::Seen().clear();
+    CElement* probe = Add(new WaitCursorProbe(1, {100, 100, 200, 200}));
+    Select({probe});
+    Run(ID_EDIT_COPY);
+    EXPECT_EQ(WaitCursorProbe::Seen(), QStringList{QStringLiteral("write: wait")});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    WaitCursorProbe::Seen().clear();
+    Run(ID_EDIT_PASTE);
+    ASSERT_EQ(doc.m_elements.size(), 2);
+    EXPECT_EQ(WaitCursorProbe::Seen(), QStringList{QStringLiteral("read: wait")});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewCommandsTest, DuplicatePutsTheCopiesBesideTheElements)

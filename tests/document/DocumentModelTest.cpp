@@ -282,6 +282,27 @@ TEST_F(DocumentModel, NewBackgroundPictureReplacesTheOldOneAboveTheColour)
     EXPECT_EQ(dynamic_cast<CBkgImage*>(doc.m_elements[1])->m_pImage.size(), QSize(8, 6));
 }
 
+// A background picture whose pixels pass the bound (128 MiB) keeps the
+// largest size within it, still covers the page, and the user is told both
+// sizes.
+TEST_F(DocumentModel, BackgroundPictureOverTheBoundKeepsTheMostPixelsAndSaysSo)
+{
+    const QString path = folder.filePath(QStringLiteral("wall.png"));
+    ASSERT_TRUE(SaveFlatPng(path, 5600, 6000, 0xFF336699));
+    AnswerFileDialog(path);
+    doc.OnSelectBackgroundImage();
+
+    ASSERT_EQ(doc.m_elements.size(), 1);
+    auto* picture = dynamic_cast<CBkgImage*>(doc.m_elements[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_pImage.size(), QSize(5596, 5995));
+    EXPECT_EQ(picture->m_rect, ElementRect(0, 0, 850, 1100));
+    ASSERT_EQ(messages.Requests().size(), 1);
+    const QString text = messages.Requests()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\"wall.png\" is 5600 x 6000 pixels"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kept as 5596 x 5995 pixels"))) << text.toStdString();
+}
+
 TEST_F(DocumentModel, BackgroundPictureThatCannotBeUsedChangesNothing)
 {
     CElement* old = AddBkImage();
@@ -512,10 +533,36 @@ TEST(DocumentFiles, LoadBitmapFromFile)
     EXPECT_TRUE(LoadBitmapFromFile(folder.path()).isNull());   // a folder
 }
 
-// A camera photo's pixels pass the decoder's default limit: it is decoded at
-// the size the page gives it, while a picture claiming absurd dimensions is
-// still refused before anything is allocated.
-TEST(DocumentFiles, LargePicturesAreReadAtTheSizeThePageGivesThem)
+// The size a picture is kept at: whole within the bound (128 MiB of
+// pixels), else the largest size within it, both sides by one factor.
+TEST(DocumentFiles, LargePicturesAreKeptAtTheLargestSizeWithinTheBound)
+{
+    struct Case {
+        QSize full;
+        QSize kept;
+    };
+    const Case cases[] = {
+        {{5000, 5000}, {5000, 5000}},          // 95 MiB: whole
+        {{8192, 4096}, {8192, 4096}},          // exactly the bound
+        {{8193, 4096}, {8192, 4095}},          // just over it
+        {{9000, 5000}, {7771, 4317}},          // 45 megapixels
+        {{10000, 8000}, {6476, 5181}},         // 80 megapixels
+        {{40000000, 1}, {33554432, 1}},        // a side that cannot shrink
+        {{1, 40000000}, {1, 33554432}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.full.width()).arg(c.full.height()).toStdString());
+        const QSize kept = KeptPictureSize(c.full);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_LE(qint64(kept.width()) * kept.height() * 4, kMaxFullPictureBytes);
+    }
+}
+
+// A camera photo's pixels pass the bound: it is decoded at the largest size
+// within it, while a picture claiming absurd dimensions is still refused
+// before anything is allocated. Only a preview of a page takes it at the
+// size the page shows.
+TEST(DocumentFiles, LargePicturesAreReadAtTheLargestSizeWithinTheBound)
 {
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
@@ -549,20 +596,21 @@ TEST(DocumentFiles, LargePicturesAreReadAtTheSizeThePageGivesThem)
     struct Case {
         const char* what;
         QString path;
-        QSize page;
+        QSize previewPage;
         QSize expected;     // invalid: refused
         const char* reason;
     };
     const QSize letter(850, 1100);
     const Case cases[] = {
-        {"a photo placed on a page", photo, letter, CQdImage::FittedSize(8000, 6000, 850, 1100), ""},
+        {"a photo", photo, QSize(), QSize(6688, 5016), ""},
+        {"a photo previewed on a page", photo, letter, CQdImage::FittedSize(8000, 6000, 850, 1100), ""},
         {"an absurd claim", claim, letter, QSize(), "60000 x 60000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QSize full;
         QString why;
-        const QImage loaded = LoadBitmapFromFile(c.path, c.page, &full, &why);
+        const QImage loaded = LoadBitmapFromFile(c.path, c.previewPage, &full, &why);
         if (!c.expected.isValid()) {
             EXPECT_TRUE(loaded.isNull());
             EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
@@ -573,10 +621,5 @@ TEST(DocumentFiles, LargePicturesAreReadAtTheSizeThePageGivesThem)
         EXPECT_EQ(loaded.size(), c.expected);
         EXPECT_EQ(loaded.format(), QImage::Format_ARGB32);
         EXPECT_NEAR(qRed(loaded.pixel(loaded.width() / 2, loaded.height() / 2)), 0x30, 3);
-        // The picture made from the reduced pixels gets the rectangle the
-        // whole photo would have had.
-        const CQdImage picture(QPoint(60, 60), QPoint(60, 60), loaded, c.page.width(), c.page.height(), 1);
-        EXPECT_EQ(picture.m_rect.Width(), c.expected.width());
-        EXPECT_EQ(picture.m_rect.Height(), c.expected.height());
     }
 }

@@ -6,6 +6,7 @@
 // seed the publication fuzzer.
 
 #include "FuzzSupport.h"
+#include "ElementTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/CLumettoApp.h"
@@ -23,6 +24,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QDir>
 #include <QFile>
@@ -591,6 +594,42 @@ TEST_F(FileFormat, OlderFileUsesItsOwnLayoutAndTail)
     EXPECT_EQ(Placements(again), Placements(doc));
     EXPECT_EQ(again.m_nCategory, 7);
     EXPECT_EQ(again.m_elements[1]->m_strText, QStringLiteral("Old"));
+}
+
+// File > Open reads under the wait cursor (a busy page takes a moment); a
+// message the reading shows has the arrow, and the arrow is back after.
+TEST_F(FileFormat, OpeningReadsUnderTheWaitCursor)
+{
+    const auto cursorNow = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("arrow");
+    };
+    QStringList atMessages;
+    const MessageBoxResponder before = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        atMessages << cursorNow() + QStringLiteral(": ") + r.text.section(QLatin1Char('\n'), 0, 0);
+        return DefaultAnswer(r.type);
+    });
+
+    const QString path = folder.filePath(QStringLiteral("busy.kvdf"));
+    {
+        CLumettoDoc saved;
+        saved.m_elements = {new WaitCursorProbe(1, {100, 100, 200, 200})};
+        ASSERT_TRUE(saved.OnSaveDocument(path));
+    }
+    WaitCursorProbe::Seen().clear();
+    CLumettoDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(WaitCursorProbe::Seen(), QStringList{QStringLiteral("read: wait")});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(atMessages.isEmpty()) << atMessages.join(QLatin1Char('|')).toStdString();
+
+    // An older file's message while it is read.
+    const QString older = SaveTemp(QStringLiteral("older.kvdf"), Fixture(QStringLiteral("publication-v199.kvdf")));
+    CLumettoDoc olderDoc;
+    EXPECT_TRUE(olderDoc.OnOpenDocument(older));
+    EXPECT_EQ(atMessages, QStringList{QStringLiteral("arrow: ") + CLumettoDoc::kOlderVersionMessage.section(QLatin1Char('\n'), 0, 0)});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    SetMessageBoxResponder(before);
 }
 
 TEST_F(FileFormat, OlderCategoriesAreRenumbered)

@@ -600,6 +600,34 @@ TEST_F(InsertPicture, RefusedFilesSayWhyAndChangeNothing)
     }
 }
 
+// A picture whose pixels pass the bound (128 MiB) keeps the largest size
+// within it, not the size it is shown on the page, is placed as the whole
+// picture would be, and the user is told both sizes, once.
+TEST_F(InsertPicture, APictureOverTheBoundKeepsTheMostPixelsAndSaysSo)
+{
+    doc.m_nWidth = 850;
+    doc.m_nHeight = 1100;
+    const QString path = folder.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(SaveFlatPng(path, 6000, 5600, 0xFF336699));
+    ChooseFile(path);
+    Run(ID_INSERT_PICTURE);
+
+    ASSERT_EQ(doc.m_elements.size(), 1);
+    auto* picture = dynamic_cast<CQdImage*>(doc.m_elements[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_pImage.size(), QSize(5995, 5596));
+    EXPECT_EQ(picture->m_nWidth, 5995);
+    EXPECT_EQ(picture->m_nHeight, 5596);
+    EXPECT_EQ(picture->m_pImage.pixel(2997, 2798), 0xFF336699u);
+    // Four fifths at a time from 6000 x 5600 until it fits the page.
+    EXPECT_EQ(picture->m_rect, ElementRect(60, 60, 60 + 804, 60 + 750));
+    ASSERT_EQ(messages.Requests().size(), 1) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    const MessageBoxRequest& message = messages.Requests()[0];
+    EXPECT_TRUE(message.text.contains(QStringLiteral("\"large.png\" is 6000 x 5600 pixels"))) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QStringLiteral("kept as 5995 x 5596 pixels"))) << message.text.toStdString();
+    EXPECT_EQ(message.type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+}
+
 TEST_F(InsertPicture, FitEndsOnTinyPagesAndKeepsAVisiblePicture)
 {
     struct Case {

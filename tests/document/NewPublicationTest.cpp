@@ -869,6 +869,32 @@ TEST_F(NewPublication, AChosenBackgroundBecomesPageOnesPictureAboveItsColour)
     }
 }
 
+// A background whose pixels pass the bound (128 MiB) keeps the largest size
+// within it, and the user is told both sizes, once.
+TEST_F(NewPublication, ABackgroundOverTheBoundKeepsTheMostPixelsAndSaysSo)
+{
+    ASSERT_TRUE(QDir().mkpath(ProgramPath(QStringLiteral("Backgrounds"))));
+    ASSERT_TRUE(SaveFlatPng(ProgramPath(QStringLiteral("Backgrounds/large.png")), 6000, 5600, kSky));
+    wizard = [&](CNewCardWizard& w) {
+        ClickRowNamed(w.BackgroundList(), QStringLiteral("large.png"));
+        ClickRow(w.SizeList(), 1);
+        boxes.Clear();
+        ClickOk(w);
+    };
+    const auto doc = NewDocument();
+    const CBkgImage* picture = nullptr;
+    for (const CElement* e : doc->m_elements)
+        if (!picture)
+            picture = dynamic_cast<const CBkgImage*>(e);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_pImage.size(), QSize(5995, 5596));
+    EXPECT_EQ(picture->m_pImage.pixel(100, 100), kSky);
+    ASSERT_EQ(boxes.Requests().size(), 1) << boxes.Texts().join(QLatin1Char('|')).toStdString();
+    const QString text = boxes.Requests()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\"large.png\" is 6000 x 5600 pixels"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("kept as 5995 x 5596 pixels"))) << text.toStdString();
+}
+
 TEST_F(NewPublication, ABlankDesignUsesNeitherTemplateNorBackground)
 {
     MakeTemplate(ProgramPath(QStringLiteral("Templates/Cat0/wide.kvdt")), 1100, 850);

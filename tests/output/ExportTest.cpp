@@ -27,6 +27,8 @@
 using namespace Cmd;
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +92,23 @@ QByteArray ReadAll(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Answers every message box as the user pressing Enter would (Yes to a
+// question) and notes whether the wait cursor showed with it.
+struct CursorAtMessages {
+    QStringList seen;
+    MessageBoxResponder before;
+    CursorAtMessages()
+    {
+        before = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            seen << (cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait: ") : QStringLiteral("arrow: "))
+                        + r.text.section(QLatin1Char('\n'), 0, 0);
+            return (r.type & MB_TYPEMASK) == MB_YESNO ? int(IDYES) : DefaultAnswer(r.type);
+        });
+    }
+    ~CursorAtMessages() { SetMessageBoxResponder(before); }
+};
 
 } // namespace
 
@@ -305,6 +324,45 @@ TEST_F(ImageExport, OverwriteQuestionAndCancel)
     const int before = int(QDir(dir.path()).entryList(QDir::Files).size());
     view->OnFileSaveAsImage();
     EXPECT_EQ(int(QDir(dir.path()).entryList(QDir::Files).size()), before);
+}
+
+// Save As Image draws the page under the wait cursor, after the window has
+// been drawn again where the dialogs were, and writes the file under it too;
+// a question shows the arrow, and the arrow is back afterwards.
+TEST_F(ImageExport, DrawsAndWritesUnderTheWaitCursorAfterTheWindowIsDrawnAgain)
+{
+    doc.m_elements.append(new WaitCursorProbe(1, {60, 60, 90, 90}));
+    view->resize(500, 400);
+    view->show();
+    ProcessEvents();
+    const PaintRecorder painted(view->viewport());
+    QList<bool> windowDrawnBeforeWaitDraw;
+    WaitCursorProbe::OnDraw() = [&] {
+        if (QGuiApplication::overrideCursor())
+            windowDrawnBeforeWaitDraw << painted.Covered(view->viewport()->rect());
+    };
+    WaitCursorProbe::Seen().clear();
+    app.m_nExportDpi = 100;
+    Answer(QStringLiteral("card.png"), 4);
+    {
+        CursorAtMessages messages;
+        view->OnFileSaveAsImage();
+        EXPECT_TRUE(messages.seen.isEmpty()) << messages.seen.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(windowDrawnBeforeWaitDraw, QList<bool>{true});
+    windowDrawnBeforeWaitDraw.clear();
+    EXPECT_TRUE(WaitCursorProbe::Seen().contains(QStringLiteral("draw: wait")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QImage(Path(QStringLiteral("card1.png"))).size(), QSize(350, 200));
+
+    // Again: the file is there, and the question shows the arrow.
+    {
+        CursorAtMessages messages;
+        view->OnFileSaveAsImage();
+        EXPECT_EQ(messages.seen, QStringList{QStringLiteral("arrow: The following file exists: ")});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    WaitCursorProbe::OnDraw() = nullptr;
 }
 
 // The picture's name is proposed from the publication's (its title while it
@@ -830,6 +888,27 @@ TEST_F(PdfExport, FailedWritingKeepsTheEarlierFile)
         EXPECT_FALSE(writer.Finish());   // no page
     }
     EXPECT_EQ(ReadAll(file), QByteArray("earlier"));
+}
+
+// The message that says how the export went shows the arrow: the wait
+// cursor of the work is gone before it, and does not come back after it.
+TEST_F(PdfExport, TheMessageAfterTheExportShowsTheArrow)
+{
+    pdfName = Path(QStringLiteral("all.pdf"));
+    pdfQualityIndex = 0;
+    {
+        CursorAtMessages messages;
+        view->RouteCommand(Cmd::ID_FILE_EXPORT_PDF);
+        EXPECT_EQ(messages.seen, QStringList{QStringLiteral("arrow: PDF file has been successfully created at:")});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CursorAtMessages messages;
+        EXPECT_FALSE(view->RenderPagesForPdf(Path(QStringLiteral("nowhere/x.pdf")), 1.0f, -1));
+        ASSERT_EQ(messages.seen.size(), 1);
+        EXPECT_TRUE(messages.seen[0].startsWith(QStringLiteral("arrow: Error writing to pdf file"))) << messages.seen[0].toStdString();
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Pages made on several workers come out in page order with the very

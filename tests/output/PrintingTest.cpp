@@ -529,6 +529,9 @@ struct ViewPrinting : ::testing::Test {
     std::function<void(QPrinter&)> printDialogChanges;
     int previewPages = -1;
     bool printFromPreview = false;
+    // The preview as it shows its first page whole, when asked for.
+    bool shootPreview = false;
+    QImage previewShot;
     // Dialogs that ran on their own, past the program's dialog seam: named
     // here and answered OK at once, so that they cannot block and what they
     // would do shows.
@@ -558,8 +561,16 @@ struct ViewPrinting : ::testing::Test {
             if (qobject_cast<QPrintPreviewDialog*>(&d)) {
                 dialogs << QStringLiteral("preview");
                 if (auto* widget = d.findChild<QPrintPreviewWidget*>()) {
+                    if (shootPreview) {
+                        d.resize(1000, 600);
+                        widget->setZoomMode(QPrintPreviewWidget::FitInView);
+                    }
                     widget->updatePreview();
                     previewPages = widget->pageCount();
+                    if (shootPreview) {
+                        ProcessEvents();
+                        previewShot = widget->grab().toImage();
+                    }
                 }
                 if (printFromPreview) {
                     // The preview's own print button, as its toolbar shows it.
@@ -679,6 +690,49 @@ TEST_F(ViewPrinting, PreviewShowsSheetsAndBookletSides)
     view->OnFilePrintPreview();
     EXPECT_EQ(previewPages, 4);
     EXPECT_EQ(view->m_printLayout.m_nPagesToPrint, 5);
+}
+
+// An element that sticks out past the sheet is cut at the sheet's edge, as
+// on paper: the grey beyond the sheet shows nothing of it.
+TEST_F(ViewPrinting, PreviewCutsElementsAtTheSheetsEdge)
+{
+    // One label at the sheet's corner: a text, which clips its own drawing
+    // to its frame, then a red band from the label's middle to 20 inches
+    // right of it.
+    view->m_printLayout.m_nRows = 1;
+    view->m_printLayout.m_nCols = 1;
+    doc.m_nPageCount = 1;
+    doc.m_elements = {TextOf<CText>(1, {60, 60, 140, 90}, QStringLiteral("Title")),
+                      Box(1, {150, 70, 2150, 130}, kRed)};
+    pagesToPrint = QStringLiteral("1");
+    shootPreview = true;
+    view->OnFilePrintPreview();
+    ASSERT_FALSE(previewShot.isNull());
+
+    // The sheet: the white there is (the band stops short of its top and
+    // bottom, so its whole width shows white).
+    const auto white = [](QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; };
+    const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    QRect sheet;
+    int redOnSheet = 0;
+    for (int y = 0; y < previewShot.height(); ++y)
+        for (int x = 0; x < previewShot.width(); ++x)
+            if (white(previewShot.pixel(x, y)))
+                sheet |= QRect(x, y, 1, 1);
+    ASSERT_GT(sheet.width(), 100);
+    ASSERT_LT(sheet.right(), previewShot.width() - 50);   // grey to the right of it
+    int redBeyond = 0;
+    for (int y = 0; y < previewShot.height(); ++y)
+        for (int x = 0; x < previewShot.width(); ++x) {
+            if (!red(previewShot.pixel(x, y)))
+                continue;
+            if (x > sheet.right() + 1 || y > sheet.bottom() + 1)
+                ++redBeyond;
+            else
+                ++redOnSheet;
+        }
+    EXPECT_GT(redOnSheet, 0);
+    EXPECT_EQ(redBeyond, 0);
 }
 
 // Grey pixels: the preview's dotted cell outlines, where they are drawn.

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "document/CLumettoDoc.h"
+#include "document/FileHelpers.h"
 #include "platform/MessageBox.h"
 #include "properties/CBmpDialog.h"
 
@@ -13,12 +14,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -217,6 +221,86 @@ TEST_F(BmpDialog, AFileThatCannotBeShownSaysSoInThePreview)
         EXPECT_TRUE(dialog->m_wndPreview->Message().isEmpty());
         EXPECT_EQ(dialog->m_lblWidth->text(), QStringLiteral("Width: 20 pixels"));
     }
+}
+
+namespace {
+
+// A PNG chunk: length, type and data, and the check sum of type and data.
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data)
+{
+    const auto word = [](quint32 v) {
+        QByteArray bytes;
+        for (int shift : {24, 16, 8, 0})
+            bytes.append(char((v >> shift) & 0xFF));
+        return bytes;
+    };
+    const QByteArray body = type + data;
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    return word(quint32(data.size())) + body + word(crc);
+}
+
+// A PNG whose header claims the size; no pixels follow.
+QByteArray PngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header;
+    for (quint32 v : {width, height})
+        for (int shift : {24, 16, 8, 0})
+            header.append(char((v >> shift) & 0xFF));
+    header.append(QByteArray("\x08\x00\x00\x00\x00", 5));   // 8 bits of grey, no interlace
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", QByteArray())
+        + PngChunk("IEND", QByteArray());
+}
+
+} // namespace
+
+// A picture with more pixels than the program holds: the preview gives the
+// reason Insert Picture gives.
+TEST_F(BmpDialog, APictureWithTooManyPixelsGivesTheReasonInsertGives)
+{
+    SavePicture(QStringLiteral("good.png"), 20, 10, 0xFFE02020, "PNG");
+    const QString path = SaveBytes(QStringLiteral("huge.png"), PngClaiming(20000, 20000));
+    QString insertReason;
+    ASSERT_TRUE(LoadBitmapFromFile(path, QSize(), nullptr, &insertReason).isNull());
+    ASSERT_TRUE(insertReason.contains(QStringLiteral("20000 x 20000"))) << insertReason.toStdString();
+
+    auto dialog = OpenDialog();
+    ASSERT_TRUE(ClickFile(*dialog, QStringLiteral("good.png")));
+    ASSERT_TRUE(ClickFile(*dialog, QStringLiteral("huge.png")));
+    EXPECT_EQ(dialog->m_wndPreview->Message(), CBmpDialog::UnreadableText(path));
+    EXPECT_EQ(dialog->m_lblInfo->text(), insertReason);
+    EXPECT_TRUE(dialog->m_lblWidth->text().isEmpty());
+    EXPECT_TRUE(g_hPreviewBitmap.isNull());
+
+    // A readable picture takes the reason away.
+    ASSERT_TRUE(ClickFile(*dialog, QStringLiteral("good.png")));
+    EXPECT_TRUE(dialog->m_lblInfo->text().isEmpty());
+    EXPECT_EQ(dialog->m_lblWidth->text(), QStringLiteral("Width: 20 pixels"));
+}
+
+// The preview reads a picture under the wait cursor, and gives the arrow
+// back afterwards, whether the picture could be read or not.
+TEST_F(BmpDialog, PicturesAreReadUnderTheWaitCursor)
+{
+    SavePicture(QStringLiteral("good.png"), 20, 10, 0xFFE02020, "PNG");
+    SaveBytes(QStringLiteral("broken.png"), QByteArray("this is not a picture"));
+    QStringList reads;
+    const CBmpDialog::PreviewReader before =
+        CBmpDialog::SetPreviewReader([&](const QString& path, QSize* fullSize, QString* error) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            reads << QFileInfo(path).fileName()
+                      + (cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral(": wait") : QString());
+            return LoadBitmapFromFile(path, QSize(), fullSize, error);
+        });
+    auto dialog = OpenDialog();
+    ASSERT_TRUE(ClickFile(*dialog, QStringLiteral("good.png")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(ClickFile(*dialog, QStringLiteral("broken.png")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    CBmpDialog::SetPreviewReader(before);
+    EXPECT_TRUE(reads.contains(QStringLiteral("good.png: wait"))) << reads.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(reads.contains(QStringLiteral("broken.png: wait"))) << reads.join(QLatin1Char('|')).toStdString();
+    for (const QString& read : reads)
+        EXPECT_TRUE(read.endsWith(QStringLiteral(": wait"))) << read.toStdString();
 }
 
 TEST_F(BmpDialog, OtherEndingsLeaveThePreviewAsItWas)

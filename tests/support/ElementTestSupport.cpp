@@ -1,6 +1,8 @@
 #include "ElementTestSupport.h"
 
 #include <QBuffer>
+#include <QCursor>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 
@@ -208,4 +210,49 @@ QImage PlainConvolution(QImage image, const std::vector<int>& k, int n, int q, i
         }
     }
     return image;
+}
+
+// --- the wait cursor probe ----------------------------------------------------------
+
+namespace {
+QString CursorNow()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("wait") : QStringLiteral("arrow");
+}
+}
+
+PM_IMPLEMENT_SERIAL(WaitCursorProbe, 0)
+
+WaitCursorProbe::WaitCursorProbe(int page, ElementRect r)
+    : CRectangle(r.TopLeft(), r.BottomRight())
+{
+    m_nPage = page;
+}
+
+void WaitCursorProbe::Serialize(CArchive& ar)
+{
+    Seen() << (ar.IsStoring() ? QStringLiteral("write: ") : QStringLiteral("read: ")) + CursorNow();
+    CRectangle::Serialize(ar);
+}
+
+void WaitCursorProbe::DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap,
+                             float fColGap, int nCellW, int nCellH)
+{
+    Seen() << QStringLiteral("draw: ") + CursorNow();
+    if (OnDraw())
+        OnDraw()();
+    CRectangle::DrawAt(g, nCol, nRow, fLeft, fTop, fRowGap, fColGap, nCellW, nCellH);
+}
+
+QStringList& WaitCursorProbe::Seen()
+{
+    static QStringList seen;
+    return seen;
+}
+
+std::function<void()>& WaitCursorProbe::OnDraw()
+{
+    static std::function<void()> onDraw;
+    return onDraw;
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,6 +71,22 @@ void ExpectBlankFromFactory(const char* className);
 // A rectangle on the page filled solid in one colour, outlined in it too,
 // without a shadow.
 CRectangle* Box(int page, ElementRect r, QRgb fill);
+
+// A rectangle that notes each time it is written, read or drawn whether the
+// wait cursor was showing then: "write: wait", "read: arrow", "draw: wait"...
+// For commands that must show the wait cursor while they work.
+class WaitCursorProbe : public CRectangle {
+    PM_DECLARE_SERIAL(WaitCursorProbe)
+public:
+    WaitCursorProbe() = default;
+    WaitCursorProbe(int page, ElementRect r);
+    void Serialize(CArchive& ar) override;
+    void DrawAt(QPainter& g, int nCol, int nRow, float fLeft, float fTop, float fRowGap, float fColGap,
+                int nCellW, int nCellH) override;
+    // What the probes noted, in order, and the call run on each drawing.
+    static QStringList& Seen();
+    static std::function<void()>& OnDraw();
+};
 
 // A rectangle on the page filled with the grid hatch (fill style 11): black
 // lines on white, a white outline of the thinnest width, no shadow.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -213,4 +214,14 @@ QStringList ClippedTexts(const QWidget* root)
         }
     }
     return clipped;
+}
+
+bool SaveFlatPng(const QString& path, int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return false;
+    image.setColorTable({colour});
+    image.fill(0);
+    return image.save(path, "PNG");
 }

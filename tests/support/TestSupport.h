@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 
 #include <QPointer>
+#include <QRgb>
 #include <QRegion>
 #include <QString>
 #include <QTemporaryDir>
@@ -76,6 +77,10 @@ QString DefaultTestSettingsFolder();
 
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
+
+// Writes a picture of one colour as a palette PNG: one of tens of megapixels
+// takes a byte a pixel to make and next to nothing on disk.
+bool SaveFlatPng(const QString& path, int width, int height, QRgb colour);
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Runs read with this process's address space limited to what it takes now
