@@ -23,8 +23,15 @@
 
 namespace DatabaseReaderProcess {
 
-const QString kWorkbookFailedMessage = QStringLiteral("The workbook could not be read.");
-const QString kDatabaseFailedMessage = QStringLiteral("The database could not be read.");
+QString WorkbookFailedMessage(const QString& path)
+{
+    return QStringLiteral("The workbook '%1' could not be read.").arg(path);
+}
+
+QString DatabaseFailedMessage(const QString& path)
+{
+    return QStringLiteral("The database '%1' could not be read.").arg(path);
+}
 
 namespace {
 
@@ -219,7 +226,7 @@ int ReaderMain(int argc, char** argv)
 
 std::unique_ptr<DataSourceBackend> Open(const QString& path, DatabaseFileKind kind, QString& error)
 {
-    const QString failed = kind == DatabaseFileKind::Access ? kDatabaseFailedMessage : kWorkbookFailedMessage;
+    const QString failed = kind == DatabaseFileKind::Access ? DatabaseFailedMessage(path) : WorkbookFailedMessage(path);
     DatabaseReply::Decoded decoded;
     if (!RunReader({QStringLiteral("tables"), path}, failed, decoded, error))
         return nullptr;

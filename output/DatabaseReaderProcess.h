@@ -38,9 +38,9 @@ constexpr int kDefaultTimeoutMs = 60 * 1000;
 // limits allow.
 
 // What the user is told when the reader fails in any way of its own
-// (crash, hang, no or a damaged reply).
-extern const QString kWorkbookFailedMessage;
-extern const QString kDatabaseFailedMessage;
+// (crash, hang, no or a damaged reply): the file is named.
+QString WorkbookFailedMessage(const QString& path);
+QString DatabaseFailedMessage(const QString& path);
 
 // Opens the file through the reader: the table list is read at once. Null
 // with the message in error when it cannot be read.

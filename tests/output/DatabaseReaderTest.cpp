@@ -31,6 +31,12 @@ QString SampleXlsConnection()
     return ExcelConnectionString(FixturePath(QStringLiteral("datasource/sample.xls")), QStringLiteral("Excel 97"));
 }
 
+// What the user is told when the reader fails over the sample workbook.
+QString SampleXlsFailedMessage()
+{
+    return DatabaseReaderProcess::WorkbookFailedMessage(FixturePath(QStringLiteral("datasource/sample.xls")));
+}
+
 // Runs the reader program and the wait given for the lifetime of the object.
 class ScopedReader {
 public:
@@ -457,7 +463,7 @@ TEST(DatabaseReader, AReaderThatSendsPastTheLimitsIsStoppedEarly)
         // must not hold one while it waits.
         QString error;
         EXPECT_TRUE(RunWithin(qint64(256) << 20, openAndRead, error)) << error.toStdString();
-        EXPECT_EQ(failure, DatabaseReaderProcess::kWorkbookFailedMessage);
+        EXPECT_EQ(failure, SampleXlsFailedMessage());
         // Stopped on the reply's header, or once the reply is longer than
         // any within the limits, however much the reader would send.
         const DatabaseReaderProcess::RunRecord run = DatabaseReaderProcess::LastRun();
@@ -532,13 +538,13 @@ TEST(DatabaseReader, AReaderThatCrashesHangsOrBabblesCostsOnlyAMessage)
             ASSERT_TRUE(db.Open(SampleXlsConnection())) << db.GetLastErrorString().toStdString();
             CADORecordset rs(&db);
             EXPECT_FALSE(rs.Open(QStringLiteral("SELECT * FROM [Addresses]")));
-            EXPECT_EQ(rs.GetLastErrorString(), DatabaseReaderProcess::kWorkbookFailedMessage);
+            EXPECT_EQ(rs.GetLastErrorString(), SampleXlsFailedMessage());
             EXPECT_EQ(rs.GetRecordCount(), -1);
         } else {
             EXPECT_FALSE(db.Open(SampleXlsConnection()));
-            EXPECT_EQ(db.GetLastErrorString(), DatabaseReaderProcess::kWorkbookFailedMessage);
+            EXPECT_EQ(db.GetLastErrorString(), SampleXlsFailedMessage());
             EXPECT_FALSE(db.Open(AccessConnectionString(access, QString())));
-            EXPECT_EQ(db.GetLastErrorString(), DatabaseReaderProcess::kDatabaseFailedMessage);
+            EXPECT_EQ(db.GetLastErrorString(), DatabaseReaderProcess::DatabaseFailedMessage(access));
         }
         // A hanging reader is stopped once the wait is over, not left to
         // end its sleep.
@@ -551,7 +557,7 @@ TEST(DatabaseReader, AReaderThatCrashesHangsOrBabblesCostsOnlyAMessage)
     ScopedReader missing(dir.filePath(QStringLiteral("no-such-reader")));
     CADODatabase db;
     EXPECT_FALSE(db.Open(SampleXlsConnection()));
-    EXPECT_EQ(db.GetLastErrorString(), DatabaseReaderProcess::kWorkbookFailedMessage);
+    EXPECT_EQ(db.GetLastErrorString(), SampleXlsFailedMessage());
 }
 
 TEST(DatabaseReader, APublicationWhoseWorkbookCrashesTheReaderStillOpens)
@@ -575,7 +581,7 @@ TEST(DatabaseReader, APublicationWhoseWorkbookCrashesTheReaderStillOpens)
         EXPECT_EQ(read.m_strDataSource, doc.m_strDataSource);
         EXPECT_EQ(read.m_nRecordCount, -1);
         EXPECT_EQ(messages.Texts(),
-                  QStringList({DatabaseReaderProcess::kWorkbookFailedMessage, CLumettoDoc::kReconnectMessage}));
+                  QStringList({SampleXlsFailedMessage(), CLumettoDoc::kReconnectMessage}));
     }
     // With a reader that works, the same publication finds its records.
     messages.Clear();
