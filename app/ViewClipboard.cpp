@@ -10,6 +10,7 @@
 #include "elements/CQdImage.h"
 #include "elements/TextElements.h"
 #include "platform/Archive.h"
+#include "platform/WaitCursor.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -37,16 +38,6 @@ bool IsSaneCoordinate(int v)
 {
     return v >= -kMaxCoordinate && v <= kMaxCoordinate;
 }
-
-// Shows the wait cursor while the clipboard's elements are written or read:
-// a busy page takes a moment.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Where pasted text and pictures are placed.
 constexpr int kPasteCorner = 60;

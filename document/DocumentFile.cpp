@@ -16,6 +16,7 @@
 #include "platform/CheckedSaveFile.h"
 #include "platform/InputFile.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QCursor>
 #include <QDir>
@@ -257,28 +258,6 @@ void ReadOlderTail(CArchive& ar, PublicationContent& content)
     content.widthX1000 = content.width * 1000;
     content.heightX1000 = content.height * 1000;
 }
-
-// Shows the wait cursor while a file is written or read.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_bSet = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_bSet)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bSet = false;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "elements/ShapePipeline.h"
 #include "platform/LargeImage.h"
 #include "platform/ParallelWork.h"
+#include "platform/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -197,28 +198,6 @@ DrawingForms& DrawingCache()
     static DrawingForms cache;
     return cache;
 }
-
-// The wait cursor while pixels are imported, when there is a screen to show
-// it on.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 int ClampToInt(qint64 v)
 {

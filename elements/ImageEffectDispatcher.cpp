@@ -4,6 +4,7 @@
 #include "elements/CQdImage.h"
 #include "elements/ImageFilters.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -31,27 +32,6 @@ EdgeEffectCompositor& EdgeCompositor()
     static EdgeEffectCompositor compositor;
     return compositor;
 }
-
-// The wait cursor for the whole effect, when there is a screen to show it.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 bool IsEdgeCut(int nCode)
 {

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ParallelWork.h"
 #include "platform/Settings.h"
+#include "platform/WaitCursor.h"
 #include "resources/CommandIds.h"
 
 #include <QApplication>
@@ -80,14 +81,6 @@ bool IsPublicationName(const QString& path)
     const QString ext = Extension(path).toLower();
     return ext == QLatin1String("kvdf") || ext == QLatin1String("kvdt");
 }
-
-// Waits with the wait cursor for the life of the object.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "document/FileHelpers.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -22,15 +23,6 @@ CBmpDialog::PreviewReader& InstalledPreviewReader()
     static CBmpDialog::PreviewReader reader;
     return reader;
 }
-
-// Shows the wait cursor while a picture is read for the preview.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A readable file under the metafile ending: it has a message of its own.
 bool IsMetafileName(const QString& path)
