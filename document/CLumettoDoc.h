@@ -120,13 +120,14 @@ public:
     // Check Spelling (CheckSpelling.cpp): every word of every plain text
     // element on all pages; replacements are whole words, one undo step.
     void OnToolsCheckSpelling();
-    // The word cut to its first to last letter or digit, without a trailing
-    // "'s"; " " when it holds no letter.
+    // The word cut to its first to last letter or digit, with the combining
+    // marks that follow it, without a trailing "'s"; " " when it holds no
+    // letter of the Latin script.
     static QString CleanWord(const QString& word);
     // " " for ordinal numbers, e-mail and web addresses, else the word.
     static QString FilterSpellWord(const QString& word);
-    // "" when the word stands or the user leaves it, "Cancel_Spell_Chk" when
-    // the user stops, otherwise the replacement.
+    // "" when the word stands, is longer than 250 letters or the user leaves
+    // it, "Cancel_Spell_Chk" when the user stops, otherwise the replacement.
     static QString CheckWord(const QString& text, const QString& word, CSpellChecker& dictionary);
 
     // The filter of the background picture's file dialog.
