@@ -305,8 +305,11 @@ public:
     // True for a background colour or picture.
     static bool IsPageBackground(const CElement* pElement);
     // Runs "Change Publication Size" for the current size and applies the
-    // result; false when cancelled.
+    // result; false when cancelled. A new size that would empty undo or redo
+    // steps is applied only when the user answers Yes to
+    // kChangeSizeQuestion.
     bool RunPublicationSizeDialog(QWidget* parent = nullptr);
+    static const QString kChangeSizeQuestion;
 
     // Pages (Pages.cpp). A publication has 1 to kMaxPageCount pages; a
     // booklet (category 5, "Catalogs/Booklets") gains four at a time.
