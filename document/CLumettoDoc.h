@@ -178,8 +178,13 @@ public:
     // and is reported.
     bool OnSaveDocument(const QString& path) override;
     // Save (a path given) or Save As (none: the Save dialog); replace makes
-    // the saved file the document's file.
+    // the saved file the document's file. Saving over the file this
+    // publication was opened from or last saved to, when the file has
+    // changed on disk since (another window or program saved it), first
+    // asks kChangedOnDiskQuestion; No saves nothing and leaves the
+    // publication modified.
     bool DoSave(const QString& path, bool replace = true) override;
+    static const QString kChangedOnDiskQuestion;
 
     // Templates (Templates.cpp). bPreview false: writes this publication to
     // templatePath as a template, without its background pictures and data
@@ -361,6 +366,23 @@ private:
     // Set while a template is read for its preview only (see
     // SaveOrPreviewTemplate).
     bool m_bPreviewRead = false;
+
+    // The file this publication was opened from or last saved to, as it was
+    // on disk then: a save over it that finds it otherwise asks first.
+    struct DiskFileStamp {
+        QString path;   // canonical; empty for none
+        qint64 size = 0;
+        qint64 modifiedSec = 0;
+        qint64 modifiedNsec = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const DiskFileStamp&) const = default;
+    };
+    DiskFileStamp m_diskFile;
+    // The stamp of the file at path now; an empty path when there is none.
+    static DiskFileStamp StampOf(const QString& path);
+    // True when path is the file remembered and it has changed on disk.
+    bool ChangedOnDisk(const QString& path) const;
 
     void RegisterCommands();
     static void DeleteElements(QList<CElement*>& list);
