@@ -235,7 +235,7 @@ void CLumettoView::OnFileSaveAsTemplate()
         if (!TemplateLibrary::IsTemplateFileName(path))
             path += TemplateLibrary::kTemplateExtension;
         if (!TemplateLibrary::IsListedTemplateFolder(doc->m_nCategory, path)) {
-            AfxMessageBox(kUnlistedTemplateFolderMessage.arg(QDir::toNativeSeparators(path),
+            AfxMessageBox(kUnlistedTemplateFolderMessage.arg(QDir::toNativeSeparators(QDir::cleanPath(path)),
                                                              QDir::toNativeSeparators(folder)),
                           MB_OK | MB_ICONEXCLAMATION);
             return;
