@@ -520,7 +520,8 @@ void CLumettoView::OnEditChangePublicationSize()
         return;
     Guarded([&] {
         // The document scales every element, marks the publication
-        // modified and empties the undo steps, which hold the old size.
+        // modified and empties the undo steps, which hold the old size
+        // (after asking, when there are steps to lose).
         if (doc->RunPublicationSizeDialog(this))
             UpdateScrollSizes();
     });

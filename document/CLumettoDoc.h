@@ -120,13 +120,14 @@ public:
     // Check Spelling (CheckSpelling.cpp): every word of every plain text
     // element on all pages; replacements are whole words, one undo step.
     void OnToolsCheckSpelling();
-    // The word cut to its first to last letter or digit, without a trailing
-    // "'s"; " " when it holds no letter.
+    // The word cut to its first to last letter or digit, with the combining
+    // marks that follow it, without a trailing "'s"; " " when it holds no
+    // letter of the Latin script.
     static QString CleanWord(const QString& word);
     // " " for ordinal numbers, e-mail and web addresses, else the word.
     static QString FilterSpellWord(const QString& word);
-    // "" when the word stands or the user leaves it, "Cancel_Spell_Chk" when
-    // the user stops, otherwise the replacement.
+    // "" when the word stands, is longer than 250 letters or the user leaves
+    // it, "Cancel_Spell_Chk" when the user stops, otherwise the replacement.
     static QString CheckWord(const QString& text, const QString& word, CSpellChecker& dictionary);
 
     // The filter of the background picture's file dialog.
@@ -177,8 +178,13 @@ public:
     // and is reported.
     bool OnSaveDocument(const QString& path) override;
     // Save (a path given) or Save As (none: the Save dialog); replace makes
-    // the saved file the document's file.
+    // the saved file the document's file. Saving over the file this
+    // publication was opened from or last saved to, when the file has
+    // changed on disk since (another window or program saved it), first
+    // asks kChangedOnDiskQuestion; No saves nothing and leaves the
+    // publication modified.
     bool DoSave(const QString& path, bool replace = true) override;
+    static const QString kChangedOnDiskQuestion;
 
     // Templates (Templates.cpp). bPreview false: writes this publication to
     // templatePath as a template, without its background pictures and data
@@ -304,8 +310,11 @@ public:
     // True for a background colour or picture.
     static bool IsPageBackground(const CElement* pElement);
     // Runs "Change Publication Size" for the current size and applies the
-    // result; false when cancelled.
+    // result; false when cancelled. A new size that would empty undo or redo
+    // steps is applied only when the user answers Yes to
+    // kChangeSizeQuestion.
     bool RunPublicationSizeDialog(QWidget* parent = nullptr);
+    static const QString kChangeSizeQuestion;
 
     // Pages (Pages.cpp). A publication has 1 to kMaxPageCount pages; a
     // booklet (category 5, "Catalogs/Booklets") gains four at a time.
@@ -357,6 +366,23 @@ private:
     // Set while a template is read for its preview only (see
     // SaveOrPreviewTemplate).
     bool m_bPreviewRead = false;
+
+    // The file this publication was opened from or last saved to, as it was
+    // on disk then: a save over it that finds it otherwise asks first.
+    struct DiskFileStamp {
+        QString path;   // canonical; empty for none
+        qint64 size = 0;
+        qint64 modifiedSec = 0;
+        qint64 modifiedNsec = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const DiskFileStamp&) const = default;
+    };
+    DiskFileStamp m_diskFile;
+    // The stamp of the file at path now; an empty path when there is none.
+    static DiskFileStamp StampOf(const QString& path);
+    // True when path is the file remembered and it has changed on disk.
+    bool ChangedOnDisk(const QString& path) const;
 
     void RegisterCommands();
     static void DeleteElements(QList<CElement*>& list);

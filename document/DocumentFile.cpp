@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 const QString CLumettoDoc::kProductName = QStringLiteral("Pressmoor");
 const QString CLumettoDoc::kCompanyName = QStringLiteral("Quendry Systems");
 const QString CLumettoDoc::kPublicationTag = QStringLiteral("kvdf");
@@ -427,8 +429,40 @@ bool CLumettoDoc::ReadFromDevice(QIODevice& device, qint64 size, QString* error)
     return ReadPublication(*this, ar, error);
 }
 
+const QString CLumettoDoc::kChangedOnDiskQuestion = QStringLiteral(
+    "The file \"%1\" has been changed on disk since this publication was opened or last saved, "
+    "by another window or program.\n\nSave over it? The changes made there will be lost.");
+
+CLumettoDoc::DiskFileStamp CLumettoDoc::StampOf(const QString& path)
+{
+    DiskFileStamp stamp;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    struct stat info {};
+    if (canonical.isEmpty() || ::stat(QFile::encodeName(canonical).constData(), &info) != 0)
+        return stamp;
+    stamp.path = canonical;
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedSec = qint64(info.st_mtim.tv_sec);
+    stamp.modifiedNsec = qint64(info.st_mtim.tv_nsec);
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    return stamp;
+}
+
+bool CLumettoDoc::ChangedOnDisk(const QString& path) const
+{
+    if (m_diskFile.path.isEmpty())
+        return false;
+    // A file that is gone has nothing to lose; one saved over by renaming
+    // (as every save of this program does) has a new inode.
+    const DiskFileStamp now = StampOf(path);
+    return now.path == m_diskFile.path && !(now == m_diskFile);
+}
+
 bool CLumettoDoc::OnOpenDocument(const QString& path)
 {
+    // Taken before reading: a change while it is read counts as a change.
+    const DiskFileStamp stamp = StampOf(path);
     const QString shown = QDir::toNativeSeparators(path);
     // Only a regular file is opened, and it is read as it is parsed: the
     // pictures are the only copy of the data in memory.
@@ -453,6 +487,7 @@ bool CLumettoDoc::OnOpenDocument(const QString& path)
                           MB_OK | MB_ICONERROR);
         return false;
     }
+    m_diskFile = stamp;
     SetModifiedFlag(false);
     return true;
 }
@@ -557,6 +592,15 @@ bool CLumettoDoc::DoSave(const QString& path, bool replace)
             pHost->DocumentFolder() = target;
     }
 
+    // Another window or program has saved this publication's file since it
+    // was read or saved here: saving now would drop what it saved.
+    if (ChangedOnDisk(target)
+        && AfxMessageBox(kChangedOnDiskQuestion.arg(QDir::toNativeSeparators(target)),
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+            != IDYES)
+        return false;
+
+    const bool bOwnFile = !m_diskFile.path.isEmpty() && StampOf(target).path == m_diskFile.path;
     bool saved = false;
     {
         const WaitCursor wait;
@@ -566,6 +610,8 @@ bool CLumettoDoc::DoSave(const QString& path, bool replace)
     // writes through a temporary file), so there is nothing to remove.
     if (!saved)
         return false;
+    if (replace || bOwnFile)
+        m_diskFile = StampOf(target);
 
     if (replace) {
         SetPathName(target);

@@ -29,6 +29,10 @@ int TimesThousand(int size)
 
 }   // namespace
 
+const QString CLumettoDoc::kChangeSizeQuestion = QStringLiteral(
+    "If you change the publication size you can't undo this action or the ones before it.\n"
+    "Do you want to continue with changing the publication size?");
+
 void CLumettoDoc::ChangePublicationSize(int nNewWidth, int nNewHeight)
 {
     if (nNewWidth <= 0 || nNewHeight <= 0)
@@ -86,6 +90,13 @@ bool CLumettoDoc::RunPublicationSizeDialog(QWidget* parent)
     dialog.m_nCurWidth = m_nWidth;
     dialog.m_nCurHeight = m_nHeight;
     if (RunModalDialog(dialog) != IDOK)
+        return false;
+    // The new size empties the undo steps: with any to lose, the user says
+    // whether to go on, as for deleting a page.
+    const bool bChanges = dialog.m_nNewWidth > 0 && dialog.m_nNewHeight > 0
+        && (dialog.m_nNewWidth != m_nWidth || dialog.m_nNewHeight != m_nHeight);
+    if (bChanges && (m_undo.HasSnapshot() || m_redo.HasSnapshot())
+        && AfxMessageBox(kChangeSizeQuestion, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return false;
     ChangePublicationSize(dialog.m_nNewWidth, dialog.m_nNewHeight);
     return true;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -61,12 +62,33 @@ QString UserTemplateFolder(int category)
     return ProgramFolder::ResolveIn(ProgramFolder::UserDataPath(), CategoryFolderName(category));
 }
 
-QString PrepareUserTemplateFolder(int category)
+QString PrepareUserTemplateFolder(int category, QString* error)
 {
     const QString folder = UserTemplateFolder(category);
-    if (!QDir().mkpath(folder))
-        return QString();
-    return folder;
+    errno = 0;
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return folder;
+    const int code = errno;
+    if (error) {
+        // The nearest part of the path that is there says why.
+        QFileInfo there(folder);
+        while (!there.exists() && !there.isRoot() && there.absolutePath() != there.absoluteFilePath())
+            there = QFileInfo(there.absolutePath());
+        const QString shown = QDir::toNativeSeparators(there.absoluteFilePath());
+        if (there.exists() && !there.isDir())
+            *error = QStringLiteral("\"%1\" is a file where a folder is needed.").arg(shown);
+        else if (there.exists() && !there.isWritable())
+            *error = QStringLiteral("There is no permission to make a folder in \"%1\".").arg(shown);
+        else
+            *error = code != 0 ? qt_error_string(code) : QStringLiteral("The system refused to make it.");
+    }
+    return QString();
+}
+
+bool IsListedTemplateFolder(int category, const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    return IsSameFolder(folder, UserTemplateFolder(category)) || IsSameFolder(folder, ProgramTemplateFolder(category));
 }
 
 QList<TemplateEntry> ListTemplates(int category)

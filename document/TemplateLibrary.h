@@ -28,8 +28,12 @@ bool IsTemplateFileName(const QString& name);
 QString ProgramTemplateFolder(int category);
 QString UserTemplateFolder(int category);
 // The user's folder of the category, made when it is missing: where Save As
-// Template starts. Empty when it cannot be made.
-QString PrepareUserTemplateFolder(int category);
+// Template saves. Empty when it cannot be made, with the reason (a file in
+// the way, no permission) in error.
+QString PrepareUserTemplateFolder(int category, QString* error = nullptr);
+// True when the file's folder is one the new-publication dialog lists the
+// category's templates from: the user's folder or the program's.
+bool IsListedTemplateFolder(int category, const QString& filePath);
 
 // One template of a category: the name the list shows and its full path.
 struct TemplateEntry {

@@ -35,6 +35,11 @@ const QString kImageFilter = QStringLiteral(
     "Bitmap image(*.bmp)|*.bmp|JPEG image(*.jpg)|*.jpg|GIF image(*.gif)|*.gif|PNG image(*.png)|*.png|"
     "Tiff image(*.tif)|*.tif||");
 const QString kTemplateFilter = QStringLiteral("Pressmoor Templates (*.kvdt)|*.kvdt|");
+const QString kNoTemplateFolderMessage = QStringLiteral(
+    "The template was not saved: the folder for this category's templates,\n\"%1\",\ncould not be made.\n%2");
+const QString kUnlistedTemplateFolderMessage = QStringLiteral(
+    "The template \"%1\" was not saved: the New Publication dialog lists this category's templates only from "
+    "the folder\n\"%2\".\nPlease save the template in that folder.");
 const QString kSaveAsFilter =
     QStringLiteral("Pressmoor Publications (*.kvdf)|*.kvdf|PDF file(*.pdf)|*.pdf|All Files(*.*)|*.*||");
 const char* const kImageExtensions[] = {"bmp", "jpg", "gif", "png", "tif"};
@@ -216,7 +221,17 @@ void CLumettoView::OnFileSaveAsTemplate()
         request.defaultExtension = QStringLiteral("kvdt");
         request.mustExist = false;
         request.overwritePrompt = true;
-        request.initialPath = TemplateLibrary::PrepareUserTemplateFolder(doc->m_nCategory);
+        // Templates are saved only where the new-publication dialog lists
+        // them: without the category's folder there is nowhere to save.
+        QString why;
+        const QString folder = TemplateLibrary::PrepareUserTemplateFolder(doc->m_nCategory, &why);
+        if (folder.isEmpty()) {
+            AfxMessageBox(kNoTemplateFolderMessage.arg(
+                              QDir::toNativeSeparators(TemplateLibrary::UserTemplateFolder(doc->m_nCategory)), why),
+                          MB_OK | MB_ICONERROR);
+            return;
+        }
+        request.initialPath = folder;
         const FileDialogResult result = RunFileDialog(request, this);
         if (!result.accepted)
             return;
@@ -224,6 +239,12 @@ void CLumettoView::OnFileSaveAsTemplate()
         // A template is only listed under its own extension.
         if (!TemplateLibrary::IsTemplateFileName(path))
             path += TemplateLibrary::kTemplateExtension;
+        if (!TemplateLibrary::IsListedTemplateFolder(doc->m_nCategory, path)) {
+            AfxMessageBox(kUnlistedTemplateFolderMessage.arg(QDir::toNativeSeparators(QDir::cleanPath(path)),
+                                                             QDir::toNativeSeparators(folder)),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         doc->SaveAsTemplate(path);
     } catch (...) {
         ShowUnexpectedError();

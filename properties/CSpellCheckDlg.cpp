@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,16 +36,26 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
 
 // The word as its tool tip shows it: a word too long for one line of a tip
 // is broken into lines of even length, so the whole tip fits on the screen.
+// Lines break between whole characters only: never inside a surrogate pair,
+// nor between a letter and its combining marks.
 QString ToolTipLines(const QString& word)
 {
     constexpr qsizetype kLongestLine = 60;
-    const qsizetype lines = (word.size() + kLongestLine - 1) / kLongestLine;
+    QList<qsizetype> ends;   // where each character ends
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        ends.append(at);
+    const qsizetype count = ends.size();
+    const qsizetype lines = (count + kLongestLine - 1) / kLongestLine;
     if (lines <= 1)
         return word;
-    const qsizetype perLine = (word.size() + lines - 1) / lines;
+    const qsizetype perLine = (count + lines - 1) / lines;
     QStringList parts;
-    for (qsizetype at = 0; at < word.size(); at += perLine)
-        parts.append(word.mid(at, perLine));
+    qsizetype start = 0;
+    for (qsizetype i = perLine - 1; start < word.size(); i = std::min(i + perLine, count - 1)) {
+        parts.append(word.mid(start, ends.at(i) - start));
+        start = ends.at(i);
+    }
     return parts.join(QLatin1Char('\n'));
 }
 }   // namespace

@@ -10,6 +10,7 @@
 #include "resources/CommandIds.h"
 
 #include <QGuiApplication>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -18,13 +19,51 @@ const QString kCompletedMessage = QStringLiteral("Spelling check is completed.")
 const QString kDictionaryErrorTail =
     QStringLiteral("\n\nUnexpected Dictionary Error: You may close the program and try again.");
 
-// Letters in any script and digits count as word characters.
-bool IsWordChar(QChar c)
+// The code point at i, and where the next one starts: a surrogate pair is
+// one character, a lone surrogate stands for itself.
+char32_t CodePointAt(const QString& text, qsizetype i, qsizetype* next)
 {
-    return c.isLetterOrNumber();
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *next = i + 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    *next = i + 1;
+    return c.unicode();
 }
 
-// Occurrences of the word standing as whole words are replaced.
+// The code point that ends before position end.
+char32_t CodePointBefore(const QString& text, qsizetype end)
+{
+    const QChar c = text.at(end - 1);
+    if (c.isLowSurrogate() && end >= 2 && text.at(end - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(end - 2), c);
+    return c.unicode();
+}
+
+// Letters in any script and digits count as word characters.
+bool IsWordChar(char32_t c)
+{
+    return QChar::isLetterOrNumber(c);
+}
+
+// Combining marks (accents, vowel signs) belong to the character before
+// them.
+bool IsMark(char32_t c)
+{
+    return QChar::isMark(c);
+}
+
+// True when the word goes on across this character: a letter, a digit or
+// a mark that belongs to one.
+bool JoinsWord(char32_t c)
+{
+    return IsWordChar(c) || IsMark(c);
+}
+
+// Occurrences of the word standing as whole words are replaced: neither a
+// word character nor a mark may touch either end, so "cafe" is not found in
+// "cafés", nor in "café" written with a combining accent.
 QString ReplaceWholeWord(const QString& text, const QString& word, const QString& replacement)
 {
     if (word.isEmpty())
@@ -36,14 +75,30 @@ QString ReplaceWholeWord(const QString& text, const QString& word, const QString
         if (at < 0)
             break;
         const qsizetype end = at + word.size();
-        const bool startOk = at == 0 || !IsWordChar(text.at(at - 1));
-        const bool endOk = end >= text.size() || !IsWordChar(text.at(end));
+        qsizetype ignored = 0;
+        const bool startOk = at == 0 || !JoinsWord(CodePointBefore(text, at));
+        const bool endOk = end >= text.size() || !JoinsWord(CodePointAt(text, end, &ignored));
         result += QStringView(text).mid(from, at - from);
         result += (startOk && endOk) ? replacement : word;
         from = end;
     }
     result += QStringView(text).mid(from);
     return result;
+}
+
+// The longest word checked, in letters (a letter with its marks counts
+// once).
+constexpr qsizetype kLongestWord = 250;
+
+// The characters of a text as the reader sees them: a letter with its
+// combining marks, or a pair of surrogates, is one.
+qsizetype CharacterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 // Keeps the wait cursor up while an element is checked.
@@ -114,21 +169,26 @@ void CLumettoDoc::RegisterSpellingCommands()
 QString CLumettoDoc::CleanWord(const QString& word)
 {
     qsizetype first = -1;
-    qsizetype last = -1;
-    bool hasLetter = false;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const QChar c = word.at(i);
-        if (c.isLetter())
-            hasLetter = true;
+    qsizetype end = -1;   // just past the last letter or digit and its marks
+    bool hasLatinLetter = false;
+    for (qsizetype i = 0, next = 0; i < word.size(); i = next) {
+        const char32_t c = CodePointAt(word, i, &next);
+        if (QChar::isLetter(c) && QChar::script(c) == QChar::Script_Latin)
+            hasLatinLetter = true;
         if (IsWordChar(c)) {
             if (first < 0)
                 first = i;
-            last = i;
+            end = next;
+        } else if (IsMark(c) && end == i) {
+            // A mark right after the word's last character is part of it.
+            end = next;
         }
     }
-    if (!hasLetter)
+    // The dictionary is an English one: a word in another script is not
+    // asked about.
+    if (!hasLatinLetter)
         return QStringLiteral(" ");
-    QString part = word.mid(first, last - first + 1);
+    QString part = word.mid(first, end - first);
     const QString tail = part.right(2).toLower();
     if (tail == QLatin1String("'s") || tail == QString(QChar(0x2019)) + QLatin1Char('s'))
         part.chop(2);
@@ -165,7 +225,8 @@ QString CLumettoDoc::FilterSpellWord(const QString& word)
 
 QString CLumettoDoc::CheckWord(const QString& text, const QString& word, CSpellChecker& dictionary)
 {
-    if (word.size() >= 251 || word.trimmed().isEmpty())
+    // Words longer than 250 letters are passed over.
+    if (word.trimmed().isEmpty() || CharacterCount(word) > kLongestWord)
         return QString();
     const QString lower = word.toLower();
     const QString capitalised = lower.left(1).toUpper() + lower.mid(1);

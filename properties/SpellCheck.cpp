@@ -84,12 +84,15 @@ bool CSpellChecker::Load()
 
 QByteArray CSpellChecker::Encode(const QString& word) const
 {
+    // Dictionaries hold accented letters composed: "café" typed with a
+    // combining accent is looked up as the one letter "é".
+    const QString composed = word.normalized(QString::NormalizationForm_C);
     if (m_strEncoding.isEmpty() || m_strEncoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        return word.toUtf8();
+        return composed.toUtf8();
     QStringEncoder encoder(m_strEncoding.toLatin1().constData());
     if (!encoder.isValid())
-        return word.toLatin1();
-    return encoder.encode(word);
+        return composed.toLatin1();
+    return encoder.encode(composed);
 }
 
 QString CSpellChecker::Decode(const std::string& bytes) const

@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QDir>
@@ -939,6 +940,105 @@ TEST_F(FileFormat, SaveAsTakesTheChosenPathAndSaveCopyKeepsTheDocumentAsItWas)
     EXPECT_FALSE(doc.DoSave(QString()));
     EXPECT_EQ(doc.GetPathName(), QFileInfo(chosen).absoluteFilePath());
     EXPECT_TRUE(doc.IsModified());
+}
+
+// The same publication open in two windows (two instances of the program):
+// a save over the file that the other one has saved since asks first, and
+// No keeps the other one's file and this publication's changes. A change
+// by another program counts too, a file restored with an older time as
+// well; Save As elsewhere asks nothing.
+TEST_F(FileFormat, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    const QString path = folder.filePath(QStringLiteral("shared.kvdf"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const auto open = [&path](CLumettoDoc& window) {
+        ASSERT_TRUE(window.OnOpenDocument(path));
+        window.SetPathName(path);
+    };
+    const auto edit = [](CLumettoDoc& window, int left) {
+        auto* box = new CRectangle(QPoint(left, 60), QPoint(left + 40, 100));
+        box->m_nPage = 1;
+        window.m_elements.append(box);
+        window.SetModifiedFlag(true);
+    };
+    const QString question = CLumettoDoc::kChangedOnDiskQuestion.arg(QDir::toNativeSeparators(path));
+    CLumettoDoc first;
+    CLumettoDoc second;
+    open(first);
+    open(second);
+
+    // The second window saves first: its file is the one it read.
+    edit(second, 100);
+    messages.Clear();
+    ASSERT_TRUE(second.DoFileSave());
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(u'|').toStdString();
+    const QByteArray secondsFile = ReadWhole(path);
+
+    // The first window is asked; No saves nothing.
+    edit(first, 200);
+    messages.Answer(IDNO);
+    EXPECT_FALSE(first.DoFileSave());
+    ASSERT_EQ(messages.Texts(), QStringList{question});
+    EXPECT_EQ(messages.Requests()[0].type, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+    EXPECT_EQ(ReadWhole(path), secondsFile);
+    EXPECT_TRUE(first.IsModified());
+
+    // Yes saves over it; the next save asks nothing, the file being the one
+    // this window wrote.
+    messages.Clear();
+    messages.Answer(IDYES);
+    EXPECT_TRUE(first.DoFileSave());
+    EXPECT_EQ(messages.Texts(), QStringList{question});
+    EXPECT_NE(ReadWhole(path), secondsFile);
+    EXPECT_FALSE(first.IsModified());
+    edit(first, 300);
+    messages.Clear();
+    EXPECT_TRUE(first.DoFileSave());
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(u'|').toStdString();
+    const QByteArray firstsFile = ReadWhole(path);
+
+    // Another program writes the file in place, keeping its size, and
+    // gives it back an older time.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes[bytes.size() - 1] = char(bytes.back() ^ 1);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QByteArray othersFile = ReadWhole(path);
+    ASSERT_EQ(othersFile.size(), firstsFile.size());
+    edit(first, 400);
+    messages.Clear();
+    messages.Answer(IDNO);
+    EXPECT_FALSE(first.DoFileSave());
+    EXPECT_EQ(messages.Texts(), QStringList{question});
+    EXPECT_EQ(ReadWhole(path), othersFile);
+
+    // Save a Copy and Save As to another file ask nothing; after Save As the
+    // file this window owns is the new one.
+    const QString copy = folder.filePath(QStringLiteral("copy.kvdf"));
+    const QString moved = folder.filePath(QStringLiteral("moved.kvdf"));
+    messages.Clear();
+    EXPECT_TRUE(first.DoSave(copy, false));
+    EXPECT_TRUE(first.IsModified());
+    EXPECT_TRUE(first.DoSave(moved, true));
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(u'|').toStdString();
+    EXPECT_EQ(ReadWhole(path), othersFile);
+    edit(first, 500);
+    EXPECT_TRUE(first.DoFileSave());
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(u'|').toStdString();
+
+    // A file that is gone has nothing to lose: saving writes it again.
+    edit(second, 600);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(second.DoFileSave());
+    EXPECT_TRUE(messages.Requests().isEmpty()) << messages.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 // --- through the application ------------------------------------------------------------------

@@ -778,6 +778,84 @@ TEST_F(PublicationSize, DialogRunsWithTheCurrentSizeAndAppliesIt)
     EXPECT_FALSE(doc.m_redo.HasSnapshot());
 }
 
+// A new size empties the undo steps: with any to lose, the user is asked
+// first, as Delete Current Page asks; No changes nothing.
+TEST_F(PublicationSize, AsksBeforeTheUndoStepsAreLost)
+{
+    enum History { kNone, kUndoOnly, kRedoOnly, kBoth };
+    struct Case {
+        const char* name;
+        History history;
+        bool sameSize;   // "Apply a new size" with the size shown
+        int answer;
+        bool asked;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no steps to lose", kNone, false, IDNO, false, true},
+        {"undo steps, No", kUndoOnly, false, IDNO, true, false},
+        {"redo steps, No", kRedoOnly, false, IDNO, true, false},
+        {"both, No", kBoth, false, IDNO, true, false},
+        {"both, Yes", kBoth, false, IDYES, true, true},
+        {"the same size", kBoth, true, IDNO, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLumettoDoc sized;
+        auto* box = new CRectangle(QPoint(150, 150), QPoint(250, 250));
+        box->m_nPage = 1;
+        sized.m_elements.append(box);
+        if (c.history != kNone) {
+            sized.AddElement(new CRectangle(QPoint(60, 60), QPoint(70, 70)));
+            if (c.history != kUndoOnly)
+                sized.Undo();
+            if (c.history == kRedoOnly)
+                sized.m_undo.Clear();
+        }
+        sized.SetModifiedFlag(false);
+        const int undo = sized.m_undo.Count();
+        const int redo = sized.m_redo.Count();
+        const ElementRect before = sized.m_elements.first()->GetRect();
+
+        MessageBoxRecorder boxes;
+        boxes.Answer(c.answer);
+        SetDialogResponder([&c](QDialog& d) {
+            auto* sizeDialog = qobject_cast<CPubSizeDlg*>(&d);
+            if (!sizeDialog)
+                return int(QDialog::Rejected);
+            if (c.sameSize)
+                Click(sizeDialog->NewSizeRadio());
+            QTest::mouseClick(sizeDialog->OkButton(), Qt::LeftButton);   // else Interchange
+            return d.result();
+        });
+        // Confirming the size the page has is no cancel, but changes nothing.
+        EXPECT_EQ(sized.RunPublicationSizeDialog(), c.applied || c.sameSize);
+
+        if (c.asked) {
+            EXPECT_EQ(boxes.Requests().size(), 1);
+            EXPECT_EQ(boxes.Texts(), QStringList{CLumettoDoc::kChangeSizeQuestion});
+            for (const MessageBoxRequest& request : boxes.Requests())
+                EXPECT_EQ(request.type, unsigned(MB_YESNO | MB_ICONINFORMATION));
+        } else {
+            EXPECT_TRUE(boxes.Requests().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+        }
+        if (c.applied) {
+            EXPECT_EQ(sized.m_nWidth, 1100);
+            EXPECT_EQ(sized.m_nHeight, 850);
+            EXPECT_FALSE(sized.m_undo.HasSnapshot());
+            EXPECT_FALSE(sized.m_redo.HasSnapshot());
+            EXPECT_TRUE(sized.IsModified());
+        } else {
+            EXPECT_EQ(sized.m_nWidth, 850);
+            EXPECT_EQ(sized.m_nHeight, 1100);
+            EXPECT_EQ(sized.m_elements.first()->GetRect(), before);
+            EXPECT_EQ(sized.m_undo.Count(), undo);
+            EXPECT_EQ(sized.m_redo.Count(), redo);
+            EXPECT_FALSE(sized.IsModified());
+        }
+    }
+}
+
 TEST_F(PublicationSize, CancelChangesNothing)
 {
     AddRect({150, 150, 250, 250});

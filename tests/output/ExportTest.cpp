@@ -41,6 +41,7 @@ using namespace Cmd;
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -564,6 +565,78 @@ TEST_F(ExportFixture, SaveAsTemplate)
     EXPECT_TRUE(listed);
     // The user's data folder outlives the test: leave no template behind.
     QFile::remove(QDir(folder).filePath(QStringLiteral("mine.kvdt")));
+}
+
+// Save As Template saves only where the New Publication dialog lists the
+// category's templates. When that folder cannot be made (a file stands where
+// it, or the folder above it, should be), the user is told why, with the
+// folder named, and nothing is saved; a name chosen in any other folder
+// (the one above, say) is refused the same way.
+TEST_F(ExportFixture, SaveAsTemplateSavesOnlyWhereTheNewPublicationDialogLooks)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+    doc.m_nCategory = 2;
+    const QString userFolder = TemplateLibrary::UserTemplateFolder(2);
+    ASSERT_TRUE(userFolder.startsWith(home.path())) << userFolder.toStdString();
+    const QString templates = QFileInfo(userFolder).absolutePath();
+
+    struct Case {
+        const char* name;
+        QString inTheWay;   // a file made here first
+        QString chosen;     // the name the user picks in the file dialog
+        bool dialogShown;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a file where the category's folder should be", userFolder, QString(), false, false},
+        {"a file where the templates folder should be", templates, QString(), false, false},
+        {"a name in the folder above", QString(), templates + QStringLiteral("/up"), true, false},
+        {"a name somewhere else", QString(), dir.filePath(QStringLiteral("elsewhere")), true, false},
+        {"a name in the category's folder", QString(), userFolder + QStringLiteral("/mine"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(templates).removeRecursively();
+        QFile::remove(templates);
+        if (!c.inTheWay.isEmpty()) {
+            QDir().mkpath(QFileInfo(c.inTheWay).absolutePath());
+            QFile file(c.inTheWay);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        fileRequests.clear();
+        boxes.Clear();
+        fileAnswer = {!c.chosen.isEmpty(), c.chosen, 1};
+        view->RouteCommand(Cmd::ID_FILE_SAVE_AS_TEMPLATE);
+
+        EXPECT_EQ(fileRequests.size(), c.dialogShown ? 1 : 0);
+        const QString written = c.chosen + TemplateLibrary::kTemplateExtension;
+        if (c.saved) {
+            EXPECT_TRUE(boxes.Requests().isEmpty()) << boxes.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(QFileInfo(written).isFile());
+            bool listed = false;
+            for (const auto& entry : TemplateLibrary::ListTemplates(2))
+                listed = listed || QFileInfo(entry.path) == QFileInfo(written);
+            EXPECT_TRUE(listed);
+            continue;
+        }
+        // One message, naming the category's folder; no template anywhere.
+        ASSERT_EQ(boxes.Requests().size(), 1);
+        const QString text = boxes.Requests()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(userFolder))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("not saved"))) << text.toStdString();
+        if (!c.inTheWay.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("is a file where a folder is needed"))) << text.toStdString();
+            EXPECT_TRUE(QFileInfo(c.inTheWay).isFile());
+        }
+        if (!c.chosen.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(written));
+        }
+        EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("*.kvdt")}, QDir::Files).isEmpty());
+    }
 }
 
 // ---- PDF -------------------------------------------------------------------

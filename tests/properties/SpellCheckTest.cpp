@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +146,17 @@ TEST(SpellWordsTest, CleaningAndFiltering)
         {"ftp://files.co.uk", " "},
         {"(naïve)", "naïve"},
         {"«Straße»", "Straße"},
+        // Combining marks stay with the letters they follow.
+        {"(worlde\u0301),", "worlde\u0301"},
+        {"nai\u0308ve", "nai\u0308ve"},
+        {"\U0001D400bc!", "\U0001D400bc"},
+        // Words without a letter of the Latin script are not asked about.
+        {"नमस्ते", " "},
+        {"สวัสดี", " "},
+        {"\u0645\u0631\u062D\u0628\u0627", " "},
+        {"\u05E9\u05DC\u05D5\u05DD", " "},
+        {"日本語", " "},
+        {"\U0001D400\U0001D401", " "},
         {"", " "},
     };
     for (const Case& c : cases) {
@@ -247,6 +259,94 @@ TEST_F(SpellCheckTest, NonAsciiLettersBelongToTheWord)
     ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
     EXPECT_EQ(m_asked, QStringList({QStringLiteral("naïve"), QStringLiteral("cafés")}));
     EXPECT_EQ(text->m_strText, QStringLiteral("café naïve café"));
+}
+
+// Texts in several scripts through the whole check, every doubtful word
+// added to the dictionary: a word is asked about and stored whole, with the
+// marks of its letters; a word without a Latin letter is never asked.
+TEST_F(SpellCheckTest, WordsInOtherScriptsAreWholeOrPassedOver)
+{
+    InstallDictionary();
+    struct Case {
+        const char* text;
+        QStringList asked;   // and stored, in this order
+    };
+    const Case cases[] = {
+        {"naïve", {"naïve"}},
+        {"nai\u0308ve", {"nai\u0308ve"}},
+        // A combining accent at the end of a word.
+        {"worlde\u0301.", {"worlde\u0301"}},
+        // Typed with a combining accent, "café" is the dictionary's word.
+        {"cafe\u0301", {}},
+        {"नमस्ते", {}},
+        {"สวัสดี", {}},
+        {"\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD", {}},
+        {"日本語", {}},
+        {"hello नमस्ते zorp, สวัสดี 日本語 wo\u0308rld", {"zorp", "wo\u0308rld"}},
+        // A word that holds a Latin letter is checked whole.
+        {"zorpनमस्ते", {"zorpनमस्ते"}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        QFile::remove(CSpellChecker::UserWordListPath());
+        m_asked.clear();
+        MessageBoxRecorder boxes;
+        CLumettoDoc doc;
+        CText* element = AddText(doc, text);
+        m_answer = [](CSpellCheckDlg& dlg) { QTest::mouseClick(dlg.m_btnAdd, Qt::LeftButton); };
+        ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+        EXPECT_EQ(m_asked, c.asked);
+        QByteArray stored;
+        for (const QString& word : c.asked)
+            stored += "\r\n" + word.toUtf8() + "\t100";
+        EXPECT_EQ(ReadFile(CSpellChecker::UserWordListPath()), stored);
+        EXPECT_EQ(element->m_strText, text);
+        EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("Spelling check is completed.")}));
+    }
+}
+
+// A replacement takes whole words only, marks included: "teh" followed by a
+// combining accent, or after a letter beyond the basic plane, is another
+// word and stays.
+TEST_F(SpellCheckTest, ReplacementLeavesWordsWithMoreMarksOrLetters)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    CLumettoDoc doc;
+    CText* text = AddText(doc, QString::fromUtf8("teh teh\u0301 tehran \U0001D400teh e\u0301teh teh"));
+    m_answer = [](CSpellCheckDlg& dlg) {
+        if (dlg.m_strWord == QStringLiteral("teh"))
+            UseSuggestion(dlg, QStringLiteral("the"));
+        else
+            QTest::mouseClick(dlg.m_btnIgnore, Qt::LeftButton);
+    };
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_EQ(m_asked, QStringList({QStringLiteral("teh"), QString::fromUtf8("teh\u0301"), QStringLiteral("tehran"),
+                                    QString::fromUtf8("\U0001D400teh"), QString::fromUtf8("e\u0301teh"),
+                                    QStringLiteral("teh")}));
+    EXPECT_EQ(text->m_strText, QString::fromUtf8("the teh\u0301 tehran \U0001D400teh e\u0301teh the"));
+}
+
+// Words longer than 250 letters are passed over; a letter with its accent
+// counts once.
+TEST_F(SpellCheckTest, WordsLongerThan250LettersArePassedOver)
+{
+    InstallDictionary();
+    MessageBoxRecorder boxes;
+    const auto letters = [](int count, const QString& letter) {
+        QString word;
+        for (int i = 0; i < count; ++i)
+            word += letter;
+        return word;
+    };
+    const QString plain250 = letters(250, QStringLiteral("q"));
+    const QString accented250 = letters(250, QString::fromUtf8("e\u0301"));
+    CLumettoDoc doc;
+    AddText(doc, plain250 + QLatin1Char(' ') + letters(251, QStringLiteral("q")) + QLatin1Char(' ') + accented250
+                     + QLatin1Char(' ') + letters(251, QString::fromUtf8("e\u0301")));
+    ASSERT_TRUE(doc.OnCmdMsg(Cmd::ID_TOOLS_CHECK_SPELLING));
+    EXPECT_EQ(m_asked, QStringList({plain250, accented250}));
 }
 
 TEST_F(SpellCheckTest, AddedWordIsRememberedAndTextLeftAlone)
@@ -387,6 +487,49 @@ TEST(SpellCheckDlgTest, SuggestionsSortedLimitedAndButtons)
     empty.show();
     empty.close();
     EXPECT_EQ(empty.m_strResult, QStringLiteral("Cancel_Spell_Chk"));
+}
+
+// The tool tip of a long word breaks it between whole characters: a letter
+// beyond the basic plane (two UTF-16 units) is never split, and a combining
+// accent never starts a line.
+TEST(SpellCheckDlgTest, ALongWordsToolTipBreaksBetweenWholeCharacters)
+{
+    MessageBoxRecorder boxes;
+    struct Case {
+        QString piece;   // repeated to make the word
+        int pieces;
+        int characters;   // in the piece
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("a\U0001D400e\u0301"), 61, 3},
+        {QString::fromUtf8("o\u0308\u0301\U0001F600b"), 50, 3},
+        {QString::fromUtf8("\U0001D400"), 130, 1},
+    };
+    for (const Case& c : cases) {
+        QString word;
+        for (int i = 0; i < c.pieces; ++i)
+            word += c.piece;
+        SCOPED_TRACE(word.toStdString());
+        CSpellCheckDlg dlg;
+        dlg.SetText(word, word);
+        dlg.show();
+        const QStringList lines = dlg.m_labelWord->toolTip().split(u'\n');
+        EXPECT_EQ(lines.join(QString()), word);
+        const int characters = c.pieces * c.characters;
+        EXPECT_EQ(lines.size(), (characters + 59) / 60);
+        for (const QString& line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            ASSERT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.front().isLowSurrogate());
+            EXPECT_FALSE(line.back().isHighSurrogate());
+            EXPECT_FALSE(line.front().isMark());
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+            int count = 0;
+            while (finder.toNextBoundary() > 0)
+                ++count;
+            EXPECT_LE(count, 60);
+        }
+    }
 }
 
 // A doubtful word too long for its label neither widens the dialog nor
