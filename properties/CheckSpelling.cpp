@@ -5,6 +5,7 @@
 #include "document/CLumettoDoc.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "properties/CSpellCheckDlg.h"
 #include "properties/SpellCheck.h"
 #include "resources/CommandIds.h"
@@ -100,24 +101,6 @@ qsizetype CharacterCount(const QString& text)
         ++count;
     return count;
 }
-
-// Keeps the wait cursor up while an element is checked.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { Release(); }
-    void Release()
-    {
-        if (m_bActive)
-            QGuiApplication::restoreOverrideCursor();
-        m_bActive = false;
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bActive = true;
-};
 
 bool EndsWithOnce(const QString& word, const QString& ending)
 {
