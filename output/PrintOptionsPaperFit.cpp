@@ -7,6 +7,7 @@
 
 #include "output/PrinterQueries.h"
 #include "output/SheetPrinting.h"
+#include "platform/DecimalText.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -27,12 +28,11 @@ QString OrientationName(bool landscape)
     return landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait");
 }
 
-// A length field as a number, as OK will read it.
+// A length field as a number, as OK will read it (a comma as the decimal
+// point).
 bool ReadLength(const QLineEdit* edit, double& value)
 {
-    bool ok = false;
-    value = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    return DecimalText::ReadWhole(edit->text(), value) && std::isfinite(value);
 }
 
 }   // namespace

@@ -514,6 +514,10 @@ TEST_F(PrintOptions, OkNamesLabelsThatFallOffThePaper)
          [](CPrintDlg& dlg) { Type(dlg.TopMarginEdit(), QStringLiteral("1.5")); },
          "3 of the 30 labels on each sheet fall off the paper in Portrait.\nThe layout does not fit in Landscape "
          "either."},
+        {"the same margin written with a decimal comma", 3, 262, 100, -1,
+         [](CPrintDlg& dlg) { Type(dlg.TopMarginEdit(), QStringLiteral("1,5")); },
+         "3 of the 30 labels on each sheet fall off the paper in Portrait.\nThe layout does not fit in Landscape "
+         "either."},
         {"a Legal flyer", 0, 850, 1400, -1, [](CPrintDlg&) {},
          "Your design falls off the paper in Portrait.\nThe layout does not fit in Landscape either."},
     };
@@ -1390,10 +1394,16 @@ TEST_F(PrintPreviewPaint, ADecimalCommaInAMarginOrGapIsThePoint)
             EXPECT_NE(withPoint, none);
             EXPECT_EQ(withComma, withPoint);
         }
+        // The gaps push the lower rows off the sheet: OK reads the commas
+        // as it reads points, says so, and prints anyway on Yes.
+        messages.Answer(IDYES);
         Click(dlg.OkButton());
     });
     EXPECT_EQ(result, int(QDialog::Accepted));
-    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(messages.Texts(),
+              QStringList{QStringLiteral("14 of the 30 labels on each sheet fall off the paper in Portrait.\n"
+                                         "The layout does not fit in Landscape either.\n\n"
+                                         "Print anyway? Choose No to go back to the print options.")});
     EXPECT_FLOAT_EQ(d.m_fRowGap, typed[0]);
     EXPECT_FLOAT_EQ(d.m_fColGap, typed[1]);
     EXPECT_FLOAT_EQ(d.m_fTopMargin, typed[2]);
