@@ -25,7 +25,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -337,7 +336,7 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
         }
         // The wait cursor stays while the pages are made and written, and
         // goes before the message that says how it went.
-        std::optional<WaitCursor> wait(std::in_place);
+        WaitCursor wait;
         PdfWriter writer(pdfPath, width, height, Settings::WebSiteAddress());
         bool ok = writer.Open();
         // Pages are rendered and compressed on the pool and written in page
@@ -387,7 +386,7 @@ bool CLumettoView::RenderPagesForPdf(const QString& pdfPath, float quality, int 
                 });
         }
         ok = ok && writer.Finish();
-        wait.reset();
+        wait.Release();
         if (!ok) {
             if (main)
                 main->m_wndProgress.Clear();

@@ -12,8 +12,8 @@
 namespace {
 
 // Holds the page window (in a holder widget) and scrolls it up and down
-// within the room the pane has, so that a page taller than the pane never makes the pane, and with
-// it the main window, taller than the screen. It asks for the page's whole
+// within the room the pane has, so that a page taller than the pane never
+// makes the pane, and with it the main window, taller than the screen. It asks for the page's whole
 // width and room for its scroll bar beside it, so the page never scrolls
 // sideways.
 class PageScroller : public QScrollArea {

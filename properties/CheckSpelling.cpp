@@ -209,7 +209,9 @@ QString CLumettoDoc::FilterSpellWord(const QString& word)
 QString CLumettoDoc::CheckWord(const QString& text, const QString& word, CSpellChecker& dictionary)
 {
     // Words longer than 250 letters are passed over.
-    if (word.trimmed().isEmpty() || CharacterCount(word) > kLongestWord)
+    // A word of no more UTF-16 units than that has no more letters: only
+    // a longer one is counted.
+    if (word.trimmed().isEmpty() || (word.size() > kLongestWord && CharacterCount(word) > kLongestWord))
         return QString();
     const QString lower = word.toLower();
     const QString capitalised = lower.left(1).toUpper() + lower.mid(1);
