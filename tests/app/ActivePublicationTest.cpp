@@ -86,14 +86,7 @@ struct TwoPublications {
         CLumettoDoc* doc = view->GetDocument();
         const qsizetype before = doc->m_elements.size();
         ASSERT_TRUE(frame->Commands()->Execute(tool));
-        QWidget* port = view->viewport();
-        const QPoint a = view->ClientLPtoDP(from);
-        const QPoint b = view->ClientLPtoDP(to);
-        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, a);
-        for (int i = 1; i <= 4; ++i)
-            QTest::mouseMove(port, a + (b - a) * i / 4);
-        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, b);
-        ProcessEvents();
+        DragInView(view, from, to);
         ASSERT_EQ(doc->m_elements.size(), before + 1);
         ASSERT_EQ(doc->GetSelectedCount(), 1);
         ASSERT_NO_FATAL_FAILURE(Activate());

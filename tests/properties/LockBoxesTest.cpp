@@ -112,14 +112,7 @@ struct LockBoxesTest : PaneFixture {
     {
         const qsizetype before = doc->m_elements.size();
         EXPECT_TRUE(frame->Commands()->Execute(Tool(page)));
-        QWidget* port = view->viewport();
-        const QPoint a = view->ClientLPtoDP(from);
-        const QPoint b = view->ClientLPtoDP(to);
-        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, a);
-        for (int i = 1; i <= 4; ++i)
-            QTest::mouseMove(port, a + (b - a) * i / 4);
-        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, b);
-        ProcessEvents();
+        DragInView(view, from, to);
         EXPECT_EQ(doc->m_elements.size(), before + 1);
         if (doc->m_elements.size() != before + 1)
             return nullptr;

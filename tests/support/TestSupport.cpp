@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/CLumettoView.h"
 #include "platform/Settings.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -224,4 +226,16 @@ bool SaveFlatPng(const QString& path, int width, int height, QRgb colour)
     image.setColorTable({colour});
     image.fill(0);
     return image.save(path, "PNG");
+}
+
+void DragInView(CLumettoView* view, QPoint from, QPoint to)
+{
+    QWidget* port = view->viewport();
+    const QPoint a = view->ClientLPtoDP(from);
+    const QPoint b = view->ClientLPtoDP(to);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, a);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, a + (b - a) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, b);
+    ProcessEvents();
 }

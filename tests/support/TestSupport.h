@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QRgb>
 #include <QRegion>
@@ -14,9 +15,16 @@
 #include <functional>
 #include <memory>
 
+class CLumettoView;
+
 // Runs what waits in the event loop, deferred deletions included, a few
 // rounds over so that what those events post runs too.
 void ProcessEvents();
+
+// Drags the left button across the design view from one point of the page
+// to another (logical units) in a few steps, as the user draws out an
+// element with an insert tool, and runs what the drag posted.
+void DragInView(CLumettoView* view, QPoint from, QPoint to);
 
 // Records every message box and answers from a script (default answers when
 // the script is empty). Restores the earlier responder when destroyed.
